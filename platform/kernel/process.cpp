@@ -151,10 +151,10 @@ public:
     void reset() {
         KernelLock lock(kernelLock());
         endedInfo_.clear();
-        if (running_.empty()) {
-            nextProcessId_ = kFirstProcessId;
-            nextThreadId_ = kFirstThreadId;
-        }
+        // Thread ids go on counting: the host's own threads keep the ids they
+        // were adopted with, and a device thread must never share one (the
+        // window system tells a window's thread by its id).
+        if (running_.empty()) nextProcessId_ = kFirstProcessId;
     }
 
     void addExitHook(std::function<void(DWORD)> hook) {
