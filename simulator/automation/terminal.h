@@ -114,6 +114,26 @@ public:
     Result expectReg(std::string_view key, std::string_view name, std::string_view text);
     Result expectNoReg(std::string_view key, std::optional<std::string_view> name = std::nullopt);
 
+    // ---- the shell -------------------------------------------------------------
+    // Every registered hotkey, one line each: key, modifiers, id, window, owner.
+    Result hotkeys();
+    // Opens or closes the Start menu, as its button or Escape would.
+    Result startMenu(bool open);
+    // Shows or hides the input panel (SipShowIM).
+    Result sip(bool show);
+    Result expectSip(bool on);
+    // A hotkey of key vk is (or is not) registered. modifiers (MOD_* with
+    // MOD_KEYUP) unset: with any modifiers; set: exactly those. With a program,
+    // only hotkeys owned by a process of that program count.
+    Result expectHotkey(UINT vk, std::optional<UINT> modifiers, bool registered,
+                        std::optional<std::string_view> program = std::nullopt);
+    // A program was started through the shell (ShellExecuteEx) since the last
+    // launchedClear; with args, with exactly that command line.
+    Result expectLaunched(std::string_view program, std::optional<std::string_view> args = std::nullopt);
+    Result launchedClear();
+    // The foreground window has this title, or this class written "class:NAME".
+    Result expectActive(std::string_view title);
+
 private:
     // Waits until the device is idle; false (after a warning) on timeout.
     bool settle();

@@ -3,7 +3,9 @@
 //
 // Booting prepares the storage root (the device's standard folders and the
 // image's \Windows), restarts the device clock and the process table, clears
-// the debug log and loads the default registry and any extra .reg files.
+// the debug log, loads the default registry and any extra .reg files, sets up
+// the screen and starts the shell (\Windows\Shell.exe, when the image has it)
+// and waits until its desktop, taskbar and input panel are up.
 // Destroying the Device ends every device process and, for a temporary storage
 // root, removes it. The platform is one per host process, so only one Device
 // may exist at a time.
@@ -63,6 +65,7 @@ private:
     };
 
     void loadRegistry();
+    void startShell();
 
     BootLock bootLock_;
     DeviceOptions options_;
