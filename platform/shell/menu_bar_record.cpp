@@ -38,8 +38,14 @@ std::optional<MenuBarRecord> parseMenuBarRecord(std::span<const uint8_t> bytes) 
 
 std::optional<MenuBarRecord> loadMenuBarRecord(HINSTANCE module, UINT id) {
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
-    if (!found) found = FindResourceW(module, MAKEINTRESOURCEW(id), u"SHMENUBAR");
-    if (!found) return std::nullopt;
+    if (!found) {
+        const DWORD error = GetLastError();
+        found = FindResourceW(module, MAKEINTRESOURCEW(id), u"SHMENUBAR");
+        if (!found) {
+            kernel::setLastError(error);  // the answer about the usual place
+            return std::nullopt;
+        }
+    }
     HGLOBAL loaded = LoadResource(module, found);
     const auto* bytes = static_cast<const uint8_t*>(LockResource(loaded));
     const DWORD size = SizeofResource(module, found);

@@ -114,7 +114,7 @@ LRESULT CALLBACK popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case WM_ACTIVATE:
             // Another window took over: the menu is done.
             if (LOWORD(wParam) == WA_INACTIVE && state && !state->closing) PostMessageW(hwnd, WM_CLOSE, 0, 0);
-            return 0;
+            break;  // the default handling gives an activated menu the focus, for Escape
         case WM_CLOSE:
             closePopup(hwnd, 0);
             return 0;
@@ -166,9 +166,10 @@ HWND openPopupMenu(HMENU menu, const RECT& anchor, HWND owner, HWND commandTarge
     for (PopupItem& item : state->items) item.rect.right = width;
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int left = std::clamp<int>(anchor.left, 0, std::max(0, screenWidth - width));
-    const int top = std::max<int>(0, anchor.top - height);
+    const int outerHeight = height + 2;  // the border
+    const int top = std::max<int>(0, anchor.top - outerHeight);
     HWND popup = CreateWindowExW(WS_EX_TOPMOST, kPopupMenuClass, u"", WS_POPUP | WS_BORDER, left, top, width + 2,
-                                 height + 2, owner, nullptr, nullptr, nullptr);
+                                 outerHeight, owner, nullptr, nullptr, nullptr);
     if (!popup) return nullptr;
     SetWindowLongPtrW(popup, 0, reinterpret_cast<LONG_PTR>(state.release()));
     ShowWindow(popup, SW_SHOW);

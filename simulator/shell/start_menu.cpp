@@ -118,7 +118,7 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         }
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) close(hwnd);
-            return 0;
+            break;  // the default handling gives the opened menu the focus, for Escape
         case WM_CLOSE:
             close(hwnd);
             return 0;
