@@ -128,8 +128,9 @@ public:
     Result expectHotkey(UINT vk, std::optional<UINT> modifiers, bool registered,
                         std::optional<std::string_view> program = std::nullopt);
     // A program was started through the shell (ShellExecuteEx) since the last
-    // launchedClear; with args, with exactly that command line.
-    Result expectLaunched(std::string_view program, std::optional<std::string_view> args = std::nullopt);
+    // launchedClear; with args, with exactly the command line they make (as
+    // start makes it: joined by blanks, one with blanks in double quotes).
+    Result expectLaunched(std::string_view program, std::optional<std::vector<std::string>> args = std::nullopt);
     Result launchedClear();
     // The foreground window has this title, or this class written "class:NAME".
     Result expectActive(std::string_view title);

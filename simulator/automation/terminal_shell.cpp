@@ -132,10 +132,12 @@ Result Terminal::expectHotkey(UINT vk, std::optional<UINT> modifiers, bool regis
     return Result::mismatch("no hotkey " + what, join(matching));
 }
 
-Result Terminal::expectLaunched(std::string_view program, std::optional<std::string_view> args) {
+Result Terminal::expectLaunched(std::string_view program, std::optional<std::vector<std::string>> argList) {
     settle();
+    std::optional<std::string> args;
+    if (argList) args = commandLineOf(*argList);
     std::string expected = withExe(program) + " started through the shell";
-    if (args) expected += " with \"" + std::string(*args) + "\"";
+    if (args) expected += " with " + *args;
     const auto launches = platform::shell::launches();
     std::string found;
     for (const auto& launch : launches) {

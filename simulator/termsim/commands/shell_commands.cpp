@@ -93,15 +93,13 @@ std::vector<Command> shellCommands() {
         {.name = "expect launched",
          .usage = "expect launched PROGRAM [ARGS…]",
          .summary = "the shell started PROGRAM since the last `launched clear`; with ARGS, with that command line",
-         .details = "ARGS are joined by blanks and compared with the whole command line the\n"
-                    "program received.",
+         .details = "ARGS make a command line as `start` makes it (joined by blanks, an argument\n"
+                    "with blanks in double quotes), compared with the whole one the program got.",
          .minArgs = 1,
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              if (a.size() == 1) return c.terminal.expectLaunched(a[0].text);
-             std::string args;
-             for (const auto& word : a.subspan(1)) args += (args.empty() ? "" : " ") + word.text;
-             return c.terminal.expectLaunched(a[0].text, args);
+             return c.terminal.expectLaunched(a[0].text, textsOf(a.subspan(1)));
          }},
         {.name = "launched clear",
          .usage = "launched clear",
