@@ -71,6 +71,7 @@ bool sameWordIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<UINT> parseModifiers(std::string_view text) {
+    if (text.empty()) return std::nullopt;
     if (sameWordIgnoringCase(text, "none")) return 0u;
     if (auto number = parseUnsigned(text, 0xFFFF)) return static_cast<UINT>(*number);
     UINT modifiers = 0;
