@@ -16,6 +16,9 @@ namespace sim {
 std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max = UINT64_MAX);
 std::optional<DWORD> parseDword(std::string_view text);
 
+// A whole decimal number with an optional "-" (a coordinate), within int's range.
+std::optional<int> parseInteger(std::string_view text);
+
 // A positive decimal number such as "100" or "0.5".
 std::optional<double> parsePositive(std::string_view text);
 

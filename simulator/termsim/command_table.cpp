@@ -80,6 +80,10 @@ CommandTable standardCommands() {
     table.add(commands::fileCommands());
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
+    table.add(commands::screenCommands());
+    table.add(commands::inputCommands());
+    table.add(commands::windowCommands());
+    table.add(commands::dialogCommands());
     return table;
 }
 
