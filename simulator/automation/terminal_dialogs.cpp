@@ -48,6 +48,7 @@ Result Terminal::answer(int buttonId) {
     const RECT& rect = button->rect;
     Result pressed = tap(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
     if (!pressed) return pressed;
+    settle();  // the box's loop ends and takes it away
     for (const auto& shown : platform::window::messageBoxes())
         if (shown.handle == box->handle)
             return Result::failure("the message box " + inQuotes(oneLine(box->text)) + " still shows after " +
