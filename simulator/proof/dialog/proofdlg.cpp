@@ -65,8 +65,10 @@ static void OnDrawItem(const DRAWITEMSTRUCT* pdis) {
 
 static void OnDiscClicked(HWND hDlg) {
     WCHAR szQuestion[64];
+    WCHAR szCaption[32];
     LoadStringW(g_hInstance, IDS_QUESTION, szQuestion, 64);
-    int nAnswer = MessageBoxW(hDlg, szQuestion, TEXT("Proof Dialog"), MB_YESNO | MB_ICONQUESTION);
+    LoadStringW(g_hInstance, IDS_CAPTION, szCaption, 32);
+    int nAnswer = MessageBoxW(hDlg, szQuestion, szCaption, MB_YESNO | MB_ICONQUESTION);
     OutputDebugStringW(nAnswer == IDYES ? TEXT("ProofDlg: answer yes\r\n") : TEXT("ProofDlg: answer no\r\n"));
     if (nAnswer == IDYES) {
         g_hcurBefore = SetCursor(LoadCursorW(NULL, IDC_WAIT));

@@ -5,3 +5,4 @@
 #define IDC_DISC 1002
 
 #define IDS_QUESTION 201
+#define IDS_CAPTION 202
