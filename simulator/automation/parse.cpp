@@ -1,5 +1,7 @@
 #include "simulator/automation/parse.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -32,6 +34,12 @@ int daysInMonth(int year, int month) {
 }
 
 }  // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max) {
     int base = 10;

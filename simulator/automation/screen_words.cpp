@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <iterator>
 
 #include "simulator/automation/parse.h"
 
@@ -21,16 +19,10 @@ struct Named {
 };
 
 // Words compare without regard to case.
-bool sameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 template <typename Value, size_t N>
 std::optional<Value> lookUp(const Named<Value> (&table)[N], std::string_view word) {
     for (const auto& entry : table)
-        if (sameWord(entry.name, word)) return entry.value;
+        if (equalsIgnoringCase(entry.name, word)) return entry.value;
     return std::nullopt;
 }
 
@@ -110,11 +102,11 @@ std::optional<KeyEvent> parseKeyEvent(std::string_view text) {
     if (!code) return std::nullopt;
     KeyEvent event;
     event.vk = static_cast<BYTE>(*code);
-    if (sameWord(words[1], "down")) event.down = true;
-    else if (sameWord(words[1], "up")) event.down = false;
+    if (equalsIgnoringCase(words[1], "down")) event.down = true;
+    else if (equalsIgnoringCase(words[1], "up")) event.down = false;
     else return std::nullopt;
     if (words.size() == 3) {
-        if (!sameWord(words[2], "silent")) return std::nullopt;
+        if (!equalsIgnoringCase(words[2], "silent")) return std::nullopt;
         event.silent = true;
     }
     return event;
@@ -136,7 +128,7 @@ std::string buttonName(int id) {
 
 std::optional<std::vector<int>> parseButtonSet(std::string_view word) {
     for (const auto& set : buttonSets())
-        if (sameWord(set.name, word)) return set.ids;
+        if (equalsIgnoringCase(set.name, word)) return set.ids;
     return std::nullopt;
 }
 
@@ -167,7 +159,7 @@ std::string colorText(COLORREF color) {
 std::optional<std::vector<KeyEvent>> parseKeyEvents(std::string_view text) {
     std::vector<KeyEvent> events;
     text = trimmed(text);
-    if (text.empty() || sameWord(text, "none")) return events;
+    if (text.empty() || equalsIgnoringCase(text, "none")) return events;
     for (;;) {
         size_t comma = text.find(',');
         auto event = parseKeyEvent(text.substr(0, comma));

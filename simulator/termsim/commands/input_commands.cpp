@@ -1,8 +1,7 @@
 // Touch and keys: tap, press, release, click, key, input, input clear and
 // expect injected.
-#include <cctype>
-
 #include "simulator/automation/key_names.h"
+#include "simulator/automation/parse.h"
 #include "simulator/termsim/commands/command_groups.h"
 
 namespace sim::commands {
@@ -23,10 +22,8 @@ Result runKey(CommandContext& c, Args a) {
     if (!keys) return Result::failure("\"" + a[0].text + "\" is not a key (0xNN or a name such as RETURN)");
     auto action = Terminal::KeyAction::Press;
     if (a.size() == 2) {
-        std::string half = a[1].text;
-        for (char& ch : half) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (half == "down") action = Terminal::KeyAction::Down;
-        else if (half == "up") action = Terminal::KeyAction::Up;
+        if (equalsIgnoringCase(a[1].text, "down")) action = Terminal::KeyAction::Down;
+        else if (equalsIgnoringCase(a[1].text, "up")) action = Terminal::KeyAction::Up;
         else return Result::failure("\"" + a[1].text + "\" is neither down nor up");
     }
     return c.terminal.key(*keys, action);
