@@ -1,5 +1,6 @@
 #include "simulator/automation/parse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -34,6 +35,12 @@ int daysInMonth(int year, int month) {
 }
 
 }  // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max) {
     int base = 10;
@@ -115,6 +122,16 @@ std::optional<DWORD> parseDword(std::string_view text) {
     auto value = parseUnsigned(text, UINT32_MAX);
     if (!value) return std::nullopt;
     return static_cast<DWORD>(*value);
+}
+
+std::optional<int> parseInteger(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -value : value;
 }
 
 std::optional<double> parsePositive(std::string_view text) {

@@ -11,10 +11,16 @@
 
 namespace sim {
 
+// Whether two words are the same, ignoring the case of ASCII letters.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 // A whole unsigned number in decimal ("42") or hexadecimal ("0x2A", "0X2a"), at
 // most max. No sign, blanks or suffix.
 std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max = UINT64_MAX);
 std::optional<DWORD> parseDword(std::string_view text);
+
+// A whole decimal number with an optional "-" (a coordinate), within int's range.
+std::optional<int> parseInteger(std::string_view text);
 
 // A positive decimal number such as "100" or "0.5".
 std::optional<double> parsePositive(std::string_view text);

@@ -8,11 +8,13 @@
 
 #include "platform/debug/debug_log.h"
 #include "platform/files/storage.h"
+#include "platform/kernel/current.h"
 #include "platform/kernel/device_clock.h"
 #include "platform/kernel/process_control.h"
 #include "platform/registry/registry_io.h"
 #include "platform/shell/launches.h"
 #include "platform/window/screen.h"
+#include "platform/window/window_destroy.h"
 #include "simulator/device/default_registry.h"
 #include "platform/text/utf.h"
 
@@ -48,6 +50,9 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     // Whatever a previous boot left running goes before the tables restart.
     platform::kernel::shutdownAllProcesses();
     platform::kernel::resetProcessTable();
+    // Device processes took their windows with them; what the host's own
+    // threads (a test's) made on the last device goes too.
+    platform::window::dropWindowsOfProcess(platform::kernel::kHostProcessId);
 
     storage_.prepare(options_.image);
     try {
@@ -65,6 +70,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     log.setEcho(options_.echoLog);
 
     loadRegistry();
+    // The screen reads its rotation from the registry just loaded.
     platform::window::bootScreen();
     platform::shell::clearLaunches();
     startShell();
