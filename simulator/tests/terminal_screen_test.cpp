@@ -66,7 +66,6 @@ TEST_F(ScreenCommands, ReadTheirArgumentsAndSayWhatIsMissing) {
         {"close class:Nothing", "t.tsim:1: no window of class Nothing shows on the screen\n"},
         {"rotate 45", "t.tsim:1: cannot turn the screen to 45 degrees (0, 90, 180 or 270)\n"},
         {"rotate left", "t.tsim:1: \"left\" is not an angle\n"},
-        {"windows", "no windows\nOK\n"},
         {"wait window Nowhere 100", "t.tsim:1: no window \"Nowhere\" showed within 100 ms\n"},
         {"wait messagebox 50", "t.tsim:1: no message box showed within 50 ms\n"},
         {"wait messagebox soon", "t.tsim:1: \"soon\" is not a time in milliseconds\n"},
@@ -106,6 +105,12 @@ TEST_F(ScreenCommands, ReadTheirArgumentsAndSayWhatIsMissing) {
         {"screenshot x.png Nowhere", "t.tsim:1: no window \"Nowhere\" shows on the screen\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.line), c.output) << c.line;
+    // At boot only the shell's windows are there; the desktop is at the bottom.
+    const std::string windows = run("windows");
+    EXPECT_NE(windows.find("DesktopExplorerWindow \"Desktop\" style 90000000 ex 00000000 visible enabled focus "
+                           "foreground rect 0,0 240x320 owner - process 256\nOK\n"),
+              std::string::npos)
+        << windows;
 }
 
 class ProofWindowOnScreen : public BootedTerminal {
@@ -169,17 +174,20 @@ TEST_F(ProofWindowOnScreen, TapsAndKeysReachTheWindowAndAreLogged) {
 TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
     Result listing = terminal.windows();
     ASSERT_OK(listing);
-    ASSERT_EQ(listing.output.size(), 3u);
-    EXPECT_NE(listing.output[0].find(" ProofWindow \"Proof Window\" style 90C00000 ex 80000000 visible enabled "
-                                     "foreground rect -1,25 242x296 owner - process 256"),
+    // The shell's topmost windows (input panel, taskbar, Start menu) lead, the
+    // program and its two controls follow, the shell's desktop comes last.
+    ASSERT_EQ(listing.output.size(), 7u);
+    EXPECT_NE(listing.output[3].find(" ProofWindow \"Proof Window\" style 90C00000 ex 80000000 visible enabled "
+                                     "foreground rect -1,25 242x296 owner - process 257"),
               std::string::npos)
-        << listing.output[0];
-    EXPECT_TRUE(listing.output[1].starts_with("  ")) << listing.output[1];
-    EXPECT_NE(listing.output[1].find("\"pad\" id 100 style 50000000 ex 00000000 visible enabled focus rect 10,62 "),
+        << listing.output[3];
+    EXPECT_TRUE(listing.output[4].starts_with("  ")) << listing.output[4];
+    EXPECT_NE(listing.output[4].find("\"pad\" id 100 style 50000000 ex 00000000 visible enabled focus rect 10,62 "),
               std::string::npos)
-        << listing.output[1];
-    EXPECT_NE(listing.output[2].find("id 101 style 58000000 ex 00000000 visible disabled rect"), std::string::npos)
-        << listing.output[2];
+        << listing.output[4];
+    EXPECT_NE(listing.output[5].find("id 101 style 58000000 ex 00000000 visible disabled rect"), std::string::npos)
+        << listing.output[5];
+    EXPECT_NE(listing.output[6].find("DesktopExplorerWindow"), std::string::npos) << listing.output[6];
 
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Visible));
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Foreground));
