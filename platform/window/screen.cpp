@@ -143,6 +143,7 @@ void bootScreen() {
     tellDisplaySize(angle);
     setShellDesktopWindow(nullptr);
     resetInput();
+    SetCursor(nullptr);  // a touch screen boots showing no cursor
 }
 
 bool setWorkArea(const RECT& area) {

@@ -37,7 +37,8 @@ RECT workArea();
 RECT screenRect();
 
 // Sets up the screen at boot: the rotation from the registry (0 when absent or
-// not one of 0, 90, 180, 270), the default work area, and an empty input log.
+// not one of 0, 90, 180, 270), the default work area, an empty input log and
+// no cursor.
 void bootScreen();
 
 // Turns the screen while programs run: every maximised window, and every

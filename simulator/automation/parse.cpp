@@ -1,6 +1,9 @@
 #include "simulator/automation/parse.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 namespace sim {
@@ -33,6 +36,12 @@ int daysInMonth(int year, int month) {
 
 }  // namespace
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max) {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -46,10 +55,83 @@ std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max) {
     return value;
 }
 
+namespace {
+
+struct ModifierWord {
+    const char* word;
+    UINT flag;
+};
+
+// In the order modifiersText writes them; the first word of a flag is its name.
+constexpr ModifierWord kModifierWords[] = {
+    {"ALT", 0x0001}, {"CTL", 0x0002}, {"CTRL", 0x0002}, {"CONTROL", 0x0002},
+    {"SHIFT", 0x0004}, {"WIN", 0x0008}, {"KEYUP", 0x1000},
+};
+
+bool sameWordIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<UINT> parseModifiers(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    if (sameWordIgnoringCase(text, "none")) return 0u;
+    if (auto number = parseUnsigned(text, 0xFFFF)) return static_cast<UINT>(*number);
+    UINT modifiers = 0;
+    while (!text.empty()) {
+        const size_t plus = text.find('+');
+        const std::string_view word = text.substr(0, plus);
+        bool known = false;
+        for (const auto& entry : kModifierWords) {
+            if (sameWordIgnoringCase(word, entry.word)) {
+                modifiers |= entry.flag;
+                known = true;
+            }
+        }
+        if (!known) return std::nullopt;
+        if (plus == std::string_view::npos) break;
+        text.remove_prefix(plus + 1);
+        if (text.empty()) return std::nullopt;
+    }
+    return modifiers;
+}
+
+std::string modifiersText(UINT modifiers) {
+    std::string text;
+    UINT named = 0;
+    for (const auto& entry : kModifierWords) {
+        if (!(modifiers & entry.flag) || (named & entry.flag)) continue;
+        named |= entry.flag;
+        if (!text.empty()) text += '+';
+        text += entry.word;
+    }
+    if (const UINT rest = modifiers & ~named) {
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%X", rest);
+        if (!text.empty()) text += '+';
+        text += number;
+    }
+    return text.empty() ? "none" : text;
+}
+
 std::optional<DWORD> parseDword(std::string_view text) {
     auto value = parseUnsigned(text, UINT32_MAX);
     if (!value) return std::nullopt;
     return static_cast<DWORD>(*value);
+}
+
+std::optional<int> parseInteger(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -value : value;
 }
 
 std::optional<double> parsePositive(std::string_view text) {

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <cctype>
-
 #include "simulator/automation/error_text.h"
+#include "simulator/automation/parse.h"
 #include "platform/text/utf.h"
 
 namespace sim {
@@ -12,10 +11,7 @@ namespace {
 
 bool endsWithExe(std::string_view name) {
     if (name.size() < 4) return false;
-    std::string_view suffix = name.substr(name.size() - 4);
-    return suffix[0] == '.' && std::tolower(static_cast<unsigned char>(suffix[1])) == 'e' &&
-           std::tolower(static_cast<unsigned char>(suffix[2])) == 'x' &&
-           std::tolower(static_cast<unsigned char>(suffix[3])) == 'e';
+    return equalsIgnoringCase(name.substr(name.size() - 4), ".exe");
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
@@ -69,6 +65,16 @@ bool runsProgram(const platform::kernel::ProcessInfo& process, std::string_view 
     const std::u16string& actual = byPath ? process.imagePath : process.name;
     return sameName(actual, platform::text::toUtf16(program)) ||
            sameName(actual, platform::text::toUtf16(withExe(program)));
+}
+
+std::string commandLineOf(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& arg : args) {
+        if (!line.empty()) line += ' ';
+        bool needsQuotes = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
+        line += needsQuotes ? "\"" + arg + "\"" : arg;
+    }
+    return line;
 }
 
 }  // namespace sim

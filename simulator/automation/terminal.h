@@ -10,6 +10,10 @@
 // - PROGRAM: a device path or a name found in \Windows; ".exe" may be left out.
 // - KEY: a registry key with its root, in full or short ("HKLM\Norvane").
 // - device paths: "\Nand\x.txt"; host paths are the host's own.
+// - windows: a WindowSelector (a top-level window's title, or its class);
+//   controls: the window and the control's id.
+// - screen coordinates: pixels from the screen's top left corner, as it is
+//   turned now.
 //
 // A Terminal belongs to the thread that made it.
 #pragma once
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +32,8 @@
 #include "simulator/automation/parse.h"
 #include "simulator/automation/reg_value.h"
 #include "simulator/automation/result.h"
+#include "simulator/automation/screen_words.h"
+#include "simulator/automation/window_selector.h"
 #include "simulator/device/device.h"
 
 namespace sim {
@@ -37,9 +44,10 @@ public:
     // (with a warning on stderr), in host time.
     static constexpr std::chrono::milliseconds kSettleTimeout{10000};
     static constexpr std::chrono::milliseconds kDefaultIdleTimeout{10000};  // host time
-    // How long `kill`, and `wait exit` without a timeout, wait for a process to
-    // end: this much real time, or device time when the clock runs slow.
-    static constexpr uint64_t kExitPatienceMs = 10000;
+    // How long `kill`, and the waits for a process, a window or a message box
+    // without a timeout, wait: this much real time, or device time when the
+    // clock runs slow.
+    static constexpr uint64_t kPatienceMs = 10000;
     // The exit code of a process that `kill` ends.
     static constexpr DWORD kKilledExitCode = 1;
     // The fastest the device clock may run (device ms per host ms).
@@ -60,7 +68,7 @@ public:
     // ---- waiting -------------------------------------------------------------
     Result waitIdle(std::chrono::milliseconds hostTimeout = kDefaultIdleTimeout);
     // Waits until no instance of PROGRAM runs; fails if it never ran. Without a
-    // timeout (device ms) it waits kExitPatienceMs of real or device time,
+    // timeout (device ms) it waits kPatienceMs of real or device time,
     // whichever is longer, so a fast clock does not cut a slow host short.
     Result waitExit(std::string_view program, std::optional<uint64_t> deviceTimeoutMs = std::nullopt);
     // Lets device time pass.
@@ -97,6 +105,42 @@ public:
     Result clockRate(double rate);
     Result clockSet(const DateTime& localTime);
 
+    // ---- the screen ----------------------------------------------------------
+    // Turns the screen to 0, 90, 180 or 270 degrees while programs run:
+    // maximised windows are fitted to the new work area.
+    Result rotate(int angle);
+    // A PNG of the screen, or of one window as it shows on the screen; missing
+    // host folders above the file are created.
+    Result screenshot(const std::filesystem::path& file, const std::optional<WindowSelector>& window = std::nullopt);
+    // The window tree, one line a window, children indented below their parent.
+    Result windows();
+
+    // ---- touch and keys ------------------------------------------------------
+    // A tap: a press, the device settles, a release. Fails outside the screen.
+    Result tap(int x, int y);
+    Result press(int x, int y);
+    Result release(int x, int y);
+    // A tap on the control with that id in the window: on its centre, or at
+    // `at` in the control's own window coordinates.
+    Result click(const WindowSelector& window, UINT_PTR id, std::optional<POINT> at = std::nullopt);
+    // Hardware keys held together: Press presses them in order and lets them
+    // go in reverse order; Down and Up do only that half.
+    enum class KeyAction { Press, Down, Up };
+    Result key(const std::vector<BYTE>& keys, KeyAction action = KeyAction::Press);
+    // The input log: every tap and key since it was cleared, and where it went.
+    Result input();
+    Result inputClear();
+
+    // ---- windows, message boxes and the cursor ------------------------------
+    // Waits (device ms) until the window shows.
+    Result waitWindow(const WindowSelector& window, std::optional<uint64_t> deviceTimeoutMs = std::nullopt);
+    // Waits (device ms) until a message box shows.
+    Result waitMessageBox(std::optional<uint64_t> deviceTimeoutMs = std::nullopt);
+    // Presses the button with that id (IDOK, IDYES, …) of the top-most message box.
+    Result answer(int buttonId);
+    // Taps the OK button in the window's caption.
+    Result close(const WindowSelector& window);
+
     // ---- expectations --------------------------------------------------------
     Result expectLog(std::string_view text);
     Result expectLogOrder(const std::vector<std::string>& texts);
@@ -113,10 +157,52 @@ public:
     Result expectReg(std::string_view key, std::string_view name, DWORD value);
     Result expectReg(std::string_view key, std::string_view name, std::string_view text);
     Result expectNoReg(std::string_view key, std::optional<std::string_view> name = std::nullopt);
+    // Focus: the window or one of its controls has the keyboard focus.
+    Result expectWindow(const WindowSelector& window, WindowState state);
+    Result expectControl(const WindowSelector& window, UINT_PTR id, ControlState state);
+    // The control's rectangle in its parent's client coordinates.
+    Result expectControlRect(const WindowSelector& window, UINT_PTR id, const RECT& rect);
+    // The top-most message box shows this text (its line breaks read as blanks)
+    // and, when given, this caption and these buttons (ids left to right).
+    Result expectMessageBox(std::string_view text, std::optional<std::string_view> caption = std::nullopt,
+                            std::optional<std::vector<int>> buttons = std::nullopt);
+    Result expectNoMessageBox();
+    Result expectCursor(platform::window::CursorKind cursor);
+    // The screen's pixel, compared at the screen's 16-bit depth.
+    Result expectPixel(int x, int y, COLORREF color);
+    // The key events programs injected (keybd_event) since the input log was
+    // cleared, in order, written as parseKeyEvents reads them ("none" for none).
+    Result expectInjected(std::string_view keyLog);
+
+    // ---- the shell -------------------------------------------------------------
+    // Every registered hotkey, one line each: key, modifiers, id, window, owner.
+    Result hotkeys();
+    // Opens or closes the Start menu, as its button or Escape would.
+    Result startMenu(bool open);
+    // Shows or hides the input panel (SipShowIM).
+    Result sip(bool show);
+    Result expectSip(bool on);
+    // A hotkey of key vk is (or is not) registered. modifiers (MOD_* with
+    // MOD_KEYUP) unset: with any modifiers; set: exactly those. With a program,
+    // only hotkeys owned by a process of that program count.
+    Result expectHotkey(UINT vk, std::optional<UINT> modifiers, bool registered,
+                        std::optional<std::string_view> program = std::nullopt);
+    // A program was started through the shell (ShellExecuteEx) since the last
+    // launchedClear; with args, with exactly the command line they make (as
+    // start makes it: joined by blanks, one with blanks in double quotes).
+    Result expectLaunched(std::string_view program, std::optional<std::vector<std::string>> args = std::nullopt);
+    Result launchedClear();
+    // The foreground window has this title, or this class written "class:NAME".
+    Result expectActive(std::string_view title);
 
 private:
     // Waits until the device is idle; false (after a warning) on timeout.
     bool settle();
+    // kPatienceMs of real time in device time, and never less than that much device time.
+    static uint64_t patienceMs();
+    // Settles and checks, again and again, until the condition holds or the
+    // device time is up.
+    bool settleUntil(const std::function<bool()>& condition, uint64_t deviceTimeoutMs);
 
     Device& device_;
 };

@@ -17,28 +17,12 @@ namespace {
 using platform::kernel::ProcessInfo;
 using platform::text::toUtf8;
 
-std::string commandLineOf(const std::vector<std::string>& args) {
-    std::string line;
-    for (const auto& arg : args) {
-        if (!line.empty()) line += ' ';
-        bool needsQuotes = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
-        line += needsQuotes ? "\"" + arg + "\"" : arg;
-    }
-    return line;
-}
-
 std::vector<ProcessInfo> instancesOf(std::string_view program, bool runningOnly) {
     std::vector<ProcessInfo> found;
     for (auto& process : platform::kernel::processes()) {
         if (runsProgram(process, program) && (process.running || !runningOnly)) found.push_back(process);
     }
     return found;
-}
-
-// kExitPatienceMs of real time in device time, and never less than that much device time.
-uint64_t exitPatienceMs() {
-    double rate = std::max(1.0, platform::kernel::deviceClock().rate());
-    return static_cast<uint64_t>(Terminal::kExitPatienceMs * rate);
 }
 
 std::string describe(const ProcessInfo& process) {
@@ -89,9 +73,9 @@ Result Terminal::kill(std::string_view program) {
         platform::kernel::terminateProcess(process.id, kKilledExitCode);
     }
     for (const auto& process : running) {
-        if (!platform::kernel::waitForProcessExit(process.id, exitPatienceMs())) {
+        if (!platform::kernel::waitForProcessExit(process.id, patienceMs())) {
             return Result::failure(describe(process) + " did not end within " +
-                                   std::to_string(kExitPatienceMs) + " ms");
+                                   std::to_string(kPatienceMs) + " ms");
         }
     }
     return Result::success("ended " + std::to_string(running.size()) + " instance(s) of " +
@@ -105,7 +89,7 @@ Result Terminal::waitIdle(std::chrono::milliseconds hostTimeout) {
 
 Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> deviceTimeout) {
     settle();
-    const uint64_t deviceTimeoutMs = deviceTimeout ? *deviceTimeout : exitPatienceMs();
+    const uint64_t deviceTimeoutMs = deviceTimeout ? *deviceTimeout : patienceMs();
     if (instancesOf(program, false).empty()) return Result::failure(withExe(program) + " never ran");
     auto& clock = platform::kernel::deviceClock();
     const uint64_t deadline = clock.nowMs() + deviceTimeoutMs;

@@ -3,7 +3,11 @@
 //
 // Booting prepares the storage root (the device's standard folders and the
 // image's \Windows), restarts the device clock and the process table, clears
-// the debug log and loads the default registry and any extra .reg files.
+// the debug log, loads the default registry and any extra .reg files, sets up
+// the screen (its rotation comes from the registry) and the input stream, and
+// starts the shell (\Windows\Shell.exe, when the image has it) and waits until
+// its desktop, taskbar and input panel are up. Windows left by the host's own
+// threads on an earlier device are dropped.
 // Destroying the Device ends every device process and, for a temporary storage
 // root, removes it. The platform is one per host process, so only one Device
 // may exist at a time.
@@ -63,6 +67,7 @@ private:
     };
 
     void loadRegistry();
+    void startShell();
 
     BootLock bootLock_;
     DeviceOptions options_;

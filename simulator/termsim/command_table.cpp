@@ -1,21 +1,12 @@
 #include "simulator/termsim/command_table.h"
 
-#include <cctype>
 #include <stdexcept>
 
+#include "simulator/automation/parse.h"
 #include "simulator/termsim/commands/command_groups.h"
 
 namespace sim {
 namespace {
-
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::vector<std::string_view> wordsOf(std::string_view name) {
     std::vector<std::string_view> words;
@@ -52,7 +43,7 @@ std::optional<CommandTable::Match> CommandTable::find(std::span<const script::Wo
         if (name.size() > words.size() || (best && best->nameWords >= name.size())) continue;
         bool matches = true;
         for (size_t i = 0; i < name.size() && matches; ++i) {
-            matches = !words[i].quoted && sameWord(words[i].text, name[i]);
+            matches = !words[i].quoted && equalsIgnoringCase(words[i].text, name[i]);
         }
         if (matches) best = Match{&command, name.size()};
     }
@@ -66,7 +57,7 @@ std::vector<const Command*> CommandTable::named(std::string_view words) const {
         auto name = wordsOf(command.name);
         if (wanted.empty() || wanted.size() > name.size()) continue;
         bool matches = true;
-        for (size_t i = 0; i < wanted.size() && matches; ++i) matches = sameWord(wanted[i], name[i]);
+        for (size_t i = 0; i < wanted.size() && matches; ++i) matches = equalsIgnoringCase(wanted[i], name[i]);
         if (matches) found.push_back(&command);
     }
     return found;
@@ -80,6 +71,11 @@ CommandTable standardCommands() {
     table.add(commands::fileCommands());
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
+    table.add(commands::screenCommands());
+    table.add(commands::inputCommands());
+    table.add(commands::windowCommands());
+    table.add(commands::dialogCommands());
+    table.add(commands::shellCommands());
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/debug/debug_log.h"
 #include "platform/kernel/device_clock.h"
 #include "platform/kernel/process_control.h"
+#include "platform/window/window_listing.h"
 #include "simulator/device/device.h"
 #include "test_support.h"
 
@@ -150,6 +151,40 @@ TEST(DeviceBoot, StartsAFreshClockProcessTableAndLog) {
     EXPECT_LT(platform::kernel::deviceClock().nowMs(), 1000u);
     EXPECT_EQ(platform::kernel::deviceClock().rate(), 1);
     EXPECT_EQ(platform::debug::debugLog().size(), 0u);
+}
+
+TEST(DeviceBoot, TurnsTheScreenByTheRegistryAndLeavesNoWindowOfTheLastBoot) {
+    FakeImage image;
+    TempFolder scratch;
+    writeFile(scratch / "turned.reg",
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\System\\Gdi\\Rotation]\n\"Angle\"=dword:0000005a\n");
+    auto turned = withImage(image);
+    turned.regFiles = {scratch / "turned.reg"};
+    HWND left = nullptr;
+    {
+        Device device(turned);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 240);
+        RECT area{};
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+        EXPECT_EQ(area.right, 320);
+        EXPECT_EQ(area.bottom, 240);
+
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = u"LeftBehind";
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+        left = CreateWindowExW(0, u"LeftBehind", u"left", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+        ASSERT_NE(left, nullptr);
+    }
+    Device device(withImage(image));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 320);
+    EXPECT_FALSE(IsWindow(left));
+    EXPECT_TRUE(platform::window::listWindows().empty());
+    WNDCLASSW found{};
+    EXPECT_FALSE(GetClassInfoW(nullptr, u"LeftBehind", &found)) << "a class of the last boot survived";
 }
 
 TEST(DeviceShutdown, EndsEveryProcess) {

@@ -3,16 +3,6 @@
 #include "simulator/termsim/commands/command_groups.h"
 
 namespace sim::commands {
-namespace {
-
-std::optional<uint64_t> timeoutArg(Args args, size_t index, uint64_t fallback, Result& error) {
-    if (args.size() <= index) return fallback;
-    auto value = parseUnsigned(args[index].text);
-    if (!value) error = Result::failure("\"" + args[index].text + "\" is not a time in milliseconds");
-    return value;
-}
-
-}  // namespace
 
 std::vector<Command> processCommands() {
     return {

@@ -1,3 +1,4 @@
+#include "simulator/automation/parse.h"
 #include "simulator/termsim/commands/command_groups.h"
 
 namespace sim::commands {
@@ -9,5 +10,32 @@ std::vector<std::string> textsOf(Args args) {
 }
 
 std::string valueName(const script::Word& word) { return !word.quoted && word.text == "@" ? "" : word.text; }
+
+std::optional<uint64_t> timeoutArg(Args args, size_t index, uint64_t fallback, Result& error) {
+    if (args.size() <= index) return fallback;
+    auto value = parseUnsigned(args[index].text);
+    if (!value) error = Result::failure("\"" + args[index].text + "\" is not a time in milliseconds");
+    return value;
+}
+
+std::optional<int> integerArg(const script::Word& word, std::string_view what, Result& error) {
+    auto value = parseInteger(word.text);
+    if (!value) error = Result::failure("\"" + word.text + "\" is not " + std::string(what));
+    return value;
+}
+
+std::optional<POINT> pointArgs(Args args, size_t index, Result& error) {
+    auto x = integerArg(args[index], "a coordinate", error);
+    if (!x) return std::nullopt;
+    auto y = integerArg(args[index + 1], "a coordinate", error);
+    if (!y) return std::nullopt;
+    return POINT{*x, *y};
+}
+
+std::optional<UINT_PTR> controlIdArg(const script::Word& word, Result& error) {
+    auto id = parseUnsigned(word.text, 0xFFFF);
+    if (!id) error = Result::failure("\"" + word.text + "\" is not a control id");
+    return id;
+}
 
 }  // namespace sim::commands

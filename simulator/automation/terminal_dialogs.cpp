@@ -1,0 +1,92 @@
+// Message boxes and the cursor: waiting for a box, answering it, and the
+// message box and cursor expectations.
+#include <windows.h>
+
+#include "platform/text/utf.h"
+#include "platform/window/dialog_info.h"
+#include "simulator/automation/terminal.h"
+
+namespace sim {
+namespace {
+
+using platform::window::MessageBoxInfo;
+
+std::optional<MessageBoxInfo> topMessageBox() {
+    auto boxes = platform::window::messageBoxes();
+    if (boxes.empty()) return std::nullopt;
+    return boxes.front();
+}
+
+// A box's text on one line: each line break reads as one blank.
+std::string oneLine(const std::u16string& text) {
+    std::u16string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        line += text[i] == u'\r' || text[i] == u'\n' ? u' ' : text[i];
+    }
+    return platform::text::toUtf8(line);
+}
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+Result Terminal::waitMessageBox(std::optional<uint64_t> deviceTimeoutMs) {
+    const uint64_t timeout = deviceTimeoutMs ? *deviceTimeoutMs : patienceMs();
+    if (settleUntil([] { return topMessageBox().has_value(); }, timeout)) return Result::success();
+    return Result::failure("no message box showed within " + std::to_string(timeout) + " ms");
+}
+
+Result Terminal::answer(int buttonId) {
+    settle();
+    auto box = topMessageBox();
+    if (!box) return Result::failure("no message box");
+    auto button = findControl(box->handle, static_cast<UINT_PTR>(buttonId));
+    if (!button || !button->visible)
+        return Result::failure("the message box " + inQuotes(oneLine(box->text)) + " has no " + buttonName(buttonId) +
+                               " button (it has " + buttonSetName(box->buttons) + ")");
+    const RECT& rect = button->rect;
+    Result pressed = tap(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
+    if (!pressed) return pressed;
+    settle();  // the box's loop ends and takes it away
+    for (const auto& shown : platform::window::messageBoxes())
+        if (shown.handle == box->handle)
+            return Result::failure("the message box " + inQuotes(oneLine(box->text)) + " still shows after " +
+                                   buttonName(buttonId) + " was pressed");
+    return Result::success("pressed " + buttonName(buttonId));
+}
+
+Result Terminal::expectMessageBox(std::string_view text, std::optional<std::string_view> caption,
+                                  std::optional<std::vector<int>> buttons) {
+    settle();
+    std::string expected = "a message box " + inQuotes(text);
+    if (caption) expected += " captioned " + inQuotes(*caption);
+    if (buttons) expected += " with buttons " + buttonSetName(*buttons);
+    auto box = topMessageBox();
+    if (!box) return Result::mismatch(expected, "no message box");
+    const std::string shownText = oneLine(box->text);
+    const std::string shownCaption = platform::text::toUtf8(box->caption);
+    const bool holds = shownText == text && (!caption || shownCaption == *caption) &&
+                       (!buttons || box->buttons == *buttons);
+    if (holds) return Result::success();
+    return Result::mismatch(expected, inQuotes(shownText) + " captioned " + inQuotes(shownCaption) + " with buttons " +
+                                          buttonSetName(box->buttons));
+}
+
+Result Terminal::expectNoMessageBox() {
+    settle();
+    auto box = topMessageBox();
+    if (!box) return Result::success();
+    return Result::mismatch("no message box", "a message box " + inQuotes(oneLine(box->text)) + " captioned " +
+                                                  inQuotes(platform::text::toUtf8(box->caption)));
+}
+
+Result Terminal::expectCursor(platform::window::CursorKind cursor) {
+    settle();
+    auto shown = platform::window::currentCursor();
+    if (shown == cursor) return Result::success();
+    return Result::mismatch("the " + std::string(cursorName(cursor)) + " cursor",
+                            "the " + std::string(cursorName(shown)) + " cursor");
+}
+
+}  // namespace sim

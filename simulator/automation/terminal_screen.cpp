@@ -1,0 +1,105 @@
+// The screen: turning it, screenshots, the window tree and its pixels.
+#include <windows.h>
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/gdi/png_writer.h"
+#include "platform/text/utf.h"
+#include "platform/window/screen.h"
+#include "platform/window/window_listing.h"
+#include "simulator/automation/terminal.h"
+
+namespace sim {
+namespace {
+
+using platform::window::WindowInfo;
+
+std::string handleText(HWND hwnd) {
+    if (!hwnd) return "-";
+    char text[24];
+    std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+    return text;
+}
+
+std::string rectText(const RECT& rect) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d %dx%d", static_cast<int>(rect.left), static_cast<int>(rect.top),
+                  static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top));
+    return text;
+}
+
+// handle, class, title, style, states, rectangle, owner, process.
+std::string windowLine(const WindowInfo& window) {
+    char styles[64];
+    std::snprintf(styles, sizeof styles, "style %08X ex %08X", static_cast<unsigned>(window.style),
+                  static_cast<unsigned>(window.exStyle));
+    std::string line(static_cast<size_t>(window.depth) * 2, ' ');
+    line += handleText(window.handle) + " " + platform::text::toUtf8(window.className) + " \"" +
+            platform::text::toUtf8(window.title) + "\"";
+    if (window.depth > 0) line += " id " + std::to_string(window.id);
+    line += std::string(" ") + styles;
+    line += window.visible ? " visible" : " hidden";
+    line += window.enabled ? " enabled" : " disabled";
+    if (window.focus) line += " focus";
+    if (window.foreground) line += " foreground";
+    line += " rect " + rectText(window.rect);
+    line += " owner " + handleText(window.owner);
+    line += " process " + std::to_string(window.processId);
+    return line;
+}
+
+std::string screenText() {
+    auto size = platform::window::screenSize();
+    return std::to_string(size.width) + " x " + std::to_string(size.height) + " screen";
+}
+
+}  // namespace
+
+Result Terminal::rotate(int angle) {
+    settle();
+    if (!platform::window::rotateScreen(angle))
+        return Result::failure("cannot turn the screen to " + std::to_string(angle) + " degrees (0, 90, 180 or 270)");
+    settle();
+    return Result::success("turned to " + std::to_string(angle) + " degrees: a " + screenText());
+}
+
+Result Terminal::screenshot(const std::filesystem::path& file, const std::optional<WindowSelector>& window) {
+    settle();
+    std::shared_ptr<platform::gdi::Surface> picture;
+    if (window) {
+        auto found = findTopLevel(*window);
+        if (!found || !found->visible) return Result::failure("no " + window->describe() + " shows on the screen");
+        picture = platform::window::windowScreenshot(found->handle);
+        if (!picture) return Result::failure(window->describe() + " is gone");
+    } else {
+        picture = platform::window::composeScreenshot();
+    }
+    std::error_code error;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    if (error || !platform::gdi::writePng(*picture, file))
+        return Result::failure("cannot write " + file.string());
+    return Result::success("wrote " + file.string() + " (" + std::to_string(picture->width()) + " x " +
+                           std::to_string(picture->height()) + ")");
+}
+
+Result Terminal::windows() {
+    settle();
+    Result result = Result::success();
+    for (const WindowInfo& window : platform::window::listWindows()) result.output.push_back(windowLine(window));
+    if (result.output.empty()) result.message = "no windows";
+    return result;
+}
+
+Result Terminal::expectPixel(int x, int y, COLORREF color) {
+    settle();
+    auto picture = platform::window::composeScreenshot();
+    const std::string expected = "pixel " + std::to_string(x) + " " + std::to_string(y) + " " + colorText(color);
+    if (x < 0 || y < 0 || x >= picture->width() || y >= picture->height())
+        return Result::mismatch(expected, "a point outside the " + screenText());
+    const uint16_t pixel = picture->row(y)[x];
+    if (pixel == platform::gdi::toRgb565(color)) return Result::success();
+    return Result::mismatch(expected, colorText(platform::gdi::fromRgb565(pixel)));
+}
+
+}  // namespace sim
