@@ -3,7 +3,8 @@
 //
 // Booting prepares the storage root (the device's standard folders and the
 // image's \Windows), restarts the device clock and the process table, clears
-// the debug log and loads the default registry and any extra .reg files.
+// the debug log, powers up the peripherals (fresh battery, radios, drivers)
+// and loads the default registry and any extra .reg files.
 // Destroying the Device ends every device process and, for a temporary storage
 // root, removes it. The platform is one per host process, so only one Device
 // may exist at a time.
@@ -17,6 +18,7 @@
 
 #include "simulator/device/boot_error.h"
 #include "simulator/device/storage_root.h"
+#include "simulator/peripherals/peripherals.h"
 
 namespace sim {
 
@@ -48,6 +50,8 @@ public:
 
     const DeviceOptions& options() const { return options_; }
     const std::filesystem::path& storageRoot() const { return storage_.path(); }
+    // The hardware outside the system: battery, radios, NDIS control device.
+    Peripherals& peripherals() { return peripherals_; }
 
     // Ends every device process (a power-off); the device stays booted.
     void endAllProcesses();
@@ -67,6 +71,9 @@ private:
     BootLock bootLock_;
     DeviceOptions options_;
     StorageRoot storage_;
+    // After the storage root, so that it goes before it; every process has
+    // ended by then (~Device).
+    Peripherals peripherals_;
 };
 
 }  // namespace sim

@@ -80,6 +80,9 @@ CommandTable standardCommands() {
     table.add(commands::fileCommands());
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
+    table.add(commands::batteryCommands());
+    table.add(commands::radioCommands());
+    table.add(commands::requestCommands());
     return table;
 }
 
