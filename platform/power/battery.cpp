@@ -1,7 +1,7 @@
 #include "battery.h"
 
 #include <algorithm>
-#include <mutex>
+#include <atomic>
 
 namespace platform::power {
 namespace {
@@ -16,57 +16,33 @@ constexpr DWORD kCriticalMillivolts = 3450;
 constexpr DWORD kBackupMillivolts = 3000;
 constexpr DWORD kTemperatureTenthsCelsius = 250;
 
-class Battery {
-public:
-    std::optional<SYSTEM_POWER_STATUS_EX2> status() const {
-        std::lock_guard lock(mutex_);
-        if (queryFails_) return std::nullopt;
-        return reportAt(millivolts_);
-    }
-    void setVoltage(DWORD millivolts) {
-        std::lock_guard lock(mutex_);
-        millivolts_ = millivolts;
-    }
-    DWORD voltage() const {
-        std::lock_guard lock(mutex_);
-        return millivolts_;
-    }
-    void setQueryFails(bool fails) {
-        std::lock_guard lock(mutex_);
-        queryFails_ = fails;
-    }
-    bool queryFails() const {
-        std::lock_guard lock(mutex_);
-        return queryFails_;
-    }
-
-private:
-    static SYSTEM_POWER_STATUS_EX2 reportAt(DWORD millivolts) {
-        SYSTEM_POWER_STATUS_EX2 report{};
-        report.ACLineStatus = AC_LINE_OFFLINE;
-        report.BatteryFlag = millivolts < kCriticalMillivolts ? BATTERY_FLAG_CRITICAL
-                             : millivolts < kLowMillivolts    ? BATTERY_FLAG_LOW
-                                                              : BATTERY_FLAG_HIGH;
-        const DWORD clamped = std::clamp(millivolts, kEmptyMillivolts, kFullMillivolts);
-        report.BatteryLifePercent =
-            static_cast<BYTE>((clamped - kEmptyMillivolts) * 100 / (kFullMillivolts - kEmptyMillivolts));
-        report.BatteryLifeTime = BATTERY_LIFE_UNKNOWN;
-        report.BatteryFullLifeTime = BATTERY_LIFE_UNKNOWN;
-        report.BackupBatteryFlag = BATTERY_FLAG_HIGH;
-        report.BackupBatteryLifePercent = 100;
-        report.BackupBatteryLifeTime = BATTERY_LIFE_UNKNOWN;
-        report.BackupBatteryFullLifeTime = BATTERY_LIFE_UNKNOWN;
-        report.BatteryVoltage = millivolts;
-        report.BatteryTemperature = kTemperatureTenthsCelsius;
-        report.BackupBatteryVoltage = kBackupMillivolts;
-        report.BatteryChemistry = BATTERY_CHEMISTRY_LION;
-        return report;
-    }
-
-    mutable std::mutex mutex_;
-    DWORD millivolts_ = kDefaultBatteryVoltage;
-    bool queryFails_ = false;
+// Two independent settings, each read and written whole.
+struct Battery {
+    std::atomic<DWORD> millivolts = kDefaultBatteryVoltage;
+    std::atomic<bool> queryFails = false;
 };
+
+SYSTEM_POWER_STATUS_EX2 reportAt(DWORD millivolts) {
+    SYSTEM_POWER_STATUS_EX2 report{};
+    report.ACLineStatus = AC_LINE_OFFLINE;
+    report.BatteryFlag = millivolts < kCriticalMillivolts ? BATTERY_FLAG_CRITICAL
+                         : millivolts < kLowMillivolts    ? BATTERY_FLAG_LOW
+                                                          : BATTERY_FLAG_HIGH;
+    const DWORD clamped = std::clamp(millivolts, kEmptyMillivolts, kFullMillivolts);
+    report.BatteryLifePercent =
+        static_cast<BYTE>((clamped - kEmptyMillivolts) * 100 / (kFullMillivolts - kEmptyMillivolts));
+    report.BatteryLifeTime = BATTERY_LIFE_UNKNOWN;
+    report.BatteryFullLifeTime = BATTERY_LIFE_UNKNOWN;
+    report.BackupBatteryFlag = BATTERY_FLAG_HIGH;
+    report.BackupBatteryLifePercent = 100;
+    report.BackupBatteryLifeTime = BATTERY_LIFE_UNKNOWN;
+    report.BackupBatteryFullLifeTime = BATTERY_LIFE_UNKNOWN;
+    report.BatteryVoltage = millivolts;
+    report.BatteryTemperature = kTemperatureTenthsCelsius;
+    report.BackupBatteryVoltage = kBackupMillivolts;
+    report.BatteryChemistry = BATTERY_CHEMISTRY_LION;
+    return report;
+}
 
 Battery& battery() {
     static Battery instance;
@@ -75,15 +51,18 @@ Battery& battery() {
 
 }  // namespace
 
-std::optional<SYSTEM_POWER_STATUS_EX2> batteryStatus() { return battery().status(); }
-void setBatteryVoltage(DWORD millivolts) { battery().setVoltage(millivolts); }
-DWORD batteryVoltage() { return battery().voltage(); }
-void setBatteryQueryFails(bool fails) { battery().setQueryFails(fails); }
-bool batteryQueryFails() { return battery().queryFails(); }
+std::optional<SYSTEM_POWER_STATUS_EX2> batteryStatus() {
+    if (battery().queryFails) return std::nullopt;
+    return reportAt(battery().millivolts);
+}
+void setBatteryVoltage(DWORD millivolts) { battery().millivolts = millivolts; }
+DWORD batteryVoltage() { return battery().millivolts; }
+void setBatteryQueryFails(bool fails) { battery().queryFails = fails; }
+bool batteryQueryFails() { return battery().queryFails; }
 
 void resetBattery() {
-    battery().setVoltage(kDefaultBatteryVoltage);
-    battery().setQueryFails(false);
+    battery().millivolts = kDefaultBatteryVoltage;
+    battery().queryFails = false;
 }
 
 }  // namespace platform::power
