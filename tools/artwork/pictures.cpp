@@ -112,12 +112,19 @@ Canvas drawMastIcon(int size) {
                 verticalGradient(0, rgb(120, 225, 110), 32 * s, rgb(25, 150, 40)));
 
     const Point top{16 * s, 10 * s};
-    const Shape mast = unite({stroke(top, {11 * s, 27 * s}, line), stroke(top, {21 * s, 27 * s}, line),
-                              stroke({13.2f * s, 20 * s}, {18.8f * s, 20 * s}, line * 0.8f),
-                              disc(top, std::max(2.4f * s, 1.3f))});
-    Shape waves = unite({arc(top, 6 * s, -125, -55, line * 0.9f), arc(top, 6 * s, 55, 125, line * 0.9f)});
+    Shape mast, waves;
     if (size >= 32) {
-        waves = unite({waves, arc(top, 10.5f * s, -125, -55, line * 0.9f), arc(top, 10.5f * s, 55, 125, line * 0.9f)});
+        // A lattice mast: two legs, a cross-bar, the aerial's tip; two waves a side.
+        mast = unite({stroke(top, {11 * s, 27 * s}, line), stroke(top, {21 * s, 27 * s}, line),
+                      stroke({13.2f * s, 20 * s}, {18.8f * s, 20 * s}, line * 0.8f), disc(top, 2.4f * s)});
+        waves = unite({arc(top, 6 * s, -125, -55, line * 0.9f), arc(top, 6 * s, 55, 125, line * 0.9f),
+                       arc(top, 10.5f * s, -125, -55, line * 0.9f), arc(top, 10.5f * s, 55, 125, line * 0.9f)});
+    } else {
+        // Too small for a lattice: a solid mast and one wave a side, each at
+        // least a pixel and a half wide so that they stay black.
+        mast = unite({polygon({{top.x, top.y}, {top.x + 3.2f * s * 2, 27 * s}, {top.x - 3.2f * s * 2, 27 * s}}),
+                      disc(top, 1.6f)});
+        waves = unite({arc(top, 7.5f * s, -130, -50, 1.5f), arc(top, 7.5f * s, 50, 130, 1.5f)});
     }
     canvas.fill(unite({mast, waves}), solid(rgb(0, 0, 0)));
     return canvas;
@@ -132,7 +139,7 @@ Canvas drawBluetoothIcon(int size) {
                                     10 * s - edge);
     canvas.fill(emblem, solid(rgb(0, 35, 120)));
     canvas.fill(inner, verticalGradient(0, rgb(60, 140, 245), 32 * s, rgb(0, 70, 190)));
-    canvas.fill(bluetoothRune({16 * s, 16 * s}, 19 * s, 5 * s, std::max(2.2f * s, 1.2f)), solid(kWhite));
+    canvas.fill(bluetoothRune({16 * s, 16 * s}, 19 * s, 5 * s, std::max(2.2f * s, 1.7f)), solid(kWhite));
     return canvas;
 }
 
