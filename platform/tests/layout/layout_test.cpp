@@ -119,6 +119,23 @@ const RecordCase kRecords[] = {
            FIELD(SHELLEXECUTEINFO, lpIDList, 36, 4), FIELD(SHELLEXECUTEINFO, lpClass, 40, 4),
            FIELD(SHELLEXECUTEINFO, hkeyClass, 44, 4), FIELD(SHELLEXECUTEINFO, dwHotKey, 48, 4),
            FIELD(SHELLEXECUTEINFO, hIcon, 52, 4), FIELD(SHELLEXECUTEINFO, hProcess, 56, 4)),
+    RECORD(SYSTEM_POWER_STATUS_EX2, 56, false, FIELD(SYSTEM_POWER_STATUS_EX2, ACLineStatus, 0, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFlag, 1, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifePercent, 2, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifeTime, 4, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFullLifeTime, 8, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryFlag, 13, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifePercent, 14, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifeTime, 16, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryFullLifeTime, 20, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryVoltage, 24, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryCurrent, 28, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryAverageCurrent, 32, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryAverageInterval, 36, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatterymAHourConsumed, 40, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryTemperature, 44, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryVoltage, 48, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryChemistry, 52, 1)),
 };
 
 // Names the record in test output instead of dumping its bytes.
