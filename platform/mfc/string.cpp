@@ -147,7 +147,8 @@ LPTSTR CString::GetBufferSetLength(int nNewLength) {
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-    size_t length = nNewLength < 0 ? textLength(m_str.c_str()) : clampIndex(nNewLength, m_str.size());
+    size_t length =
+        nNewLength < 0 ? textLength(m_str.c_str()) : clampIndex(nNewLength, m_str.size());
     m_str.resize(length);
 }
 
