@@ -47,7 +47,8 @@ class FrameworkTest : public ::testing::Test {
     }
 
     DWORD finish() {
-        EXPECT_EQ(WaitForSingleObject(pi_.hProcess, 20000), WAIT_OBJECT_0);
+        // Device time on a fast clock: generous, as a sanitizer build loads the program slowly.
+        EXPECT_EQ(WaitForSingleObject(pi_.hProcess, 600000), WAIT_OBJECT_0);
         DWORD code = 0xdeadbeef;
         EXPECT_TRUE(GetExitCodeProcess(pi_.hProcess, &code));
         CloseHandle(pi_.hThread);
@@ -125,6 +126,13 @@ TEST_F(FrameworkTest, InitInstanceReturningFalseEndsTheProgramWithoutAWindow) {
         "registry Probe Key profile MfcProbe",
     };
     EXPECT_EQ(probeLines(), expected);
+}
+
+TEST_F(FrameworkTest, DialogWithoutTemplateIsNotMadeAndDoModalSaysSo) {
+    start(TEXT("missing"));
+    EXPECT_EQ(finish(), 0u);
+    EXPECT_TRUE(logHas("missing template -1"));
+    EXPECT_EQ(FindWindowW(nullptr, TEXT("MfcProbe")), nullptr);
 }
 
 TEST_F(FrameworkTest, StringsComeFromTheProgramsStringTable) {

@@ -5,7 +5,8 @@
 // the debug log, one line each, starting with "MfcProbe: ".
 //
 // Command line: "quit" ends in InitInstance; "strings" reports the string
-// resources through CString; anything else runs the dialog.
+// resources through CString; "missing" runs a dialog whose template does not
+// exist; anything else runs the dialog.
 #include <afxext.h>
 
 #include "resource.h"
@@ -191,6 +192,11 @@ BOOL CProbeApp::InitInstance() {
     if (strCommand == _T("quit")) return FALSE;
     if (strCommand == _T("strings")) {
         ReportStrings();
+        return FALSE;
+    }
+    if (strCommand == _T("missing")) {
+        CDialog dlgMissing(999);
+        Report(_T("missing template %d"), static_cast<int>(dlgMissing.DoModal()));
         return FALSE;
     }
     {
