@@ -66,14 +66,17 @@ class FrameworkTest : public ::testing::Test {
         ASSERT_NE(dialog_, nullptr);
     }
 
-    static void settle() { ASSERT_TRUE(platform::kernel::waitUntilIdle(10s)); }
+    // Host time: a sanitizer build may take many seconds to show a dialog.
+    static constexpr auto kPatience = 60s;
+
+    static void settle() { ASSERT_TRUE(platform::kernel::waitUntilIdle(kPatience)); }
 
     static bool logHas(const std::string& text) {
         return platform::debug::debugLog().waitFor(
             [&](const platform::debug::LogLine& line) {
                 return platform::text::toUtf8(line.text).find(kPrefix + text) != std::string::npos;
             },
-            10s);
+            kPatience);
     }
 
     // The probe's lines so far, without prefix and line end.
