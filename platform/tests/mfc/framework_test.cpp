@@ -25,8 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kPrefix[] = "MfcProbe: ";
-constexpr COLORREF kBackground = 0x00FF8000;  // the probe's OnCtlColor brush
-constexpr COLORREF kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000, kYellow = 0x0000FFFF;
+constexpr COLORREF kBackground = RGB(0, 128, 255);  // the probe's OnCtlColor brush
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0);
 
 COLORREF onScreen(COLORREF color) {
     return platform::gdi::fromRgb565(platform::gdi::toRgb565(color));

@@ -13,7 +13,7 @@
 
 namespace {
 
-const COLORREF kBackground = 0x00FF8000;  // RGB(0, 128, 255)
+const COLORREF kBackground = RGB(0, 128, 255);
 
 void Report(LPCTSTR pszFormat, ...) {
     va_list args;
