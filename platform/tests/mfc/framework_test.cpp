@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 
 constexpr char kPrefix[] = "MfcProbe: ";
 constexpr COLORREF kBackground = RGB(0, 128, 255);  // the probe's OnCtlColor brush
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
+                   kYellow = RGB(255, 255, 0);
 
 COLORREF onScreen(COLORREF color) {
     return platform::gdi::fromRgb565(platform::gdi::toRgb565(color));
