@@ -188,9 +188,11 @@ TEST(CoCreateInstance, MakesRegisteredClassesOnlyWhileRegistered) {
                                                               return hr;
                                                           });
             ASSERT_EQ(CoCreateInstance(kUnknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object), S_OK);
+            EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 0u);
+            EXPECT_EQ(freed, 1);
             EXPECT_EQ(CoCreateInstance(kUnknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IImage, &object),
                       E_NOINTERFACE);
-            EXPECT_EQ(freed, 1) << "the object without the interface is freed at once";
+            EXPECT_EQ(freed, 2) << "the object without the interface is freed at once";
         }
         EXPECT_EQ(CoCreateInstance(kUnknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
                   REGDB_E_CLASSNOTREG);
