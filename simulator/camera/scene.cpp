@@ -1,0 +1,61 @@
+#include "scene.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/gdi/bmp_reader.h"
+#include "platform/gdi/png_reader.h"
+#include "platform/gdi/surface.h"
+
+namespace sim::camera {
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 1200;
+
+class ImageScene final : public Scene {
+public:
+    explicit ImageScene(std::shared_ptr<platform::gdi::Surface> pixels) : pixels_(std::move(pixels)) {}
+
+    Rgb at(int x, int y, unsigned) const override {
+        int sx = x * pixels_->width() / kWidth, sy = y * pixels_->height() / kHeight;
+        COLORREF c = platform::gdi::fromRgb565(pixels_->row(sy)[sx]);
+        return {BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF)};
+    }
+
+private:
+    std::shared_ptr<platform::gdi::Surface> pixels_;
+};
+
+}  // namespace
+
+Rgb TestScene::at(int x, int y, unsigned frame) const {
+    if (y < kBarsHeight) {
+        if (x % kGridStep < kGridLine || y % kGridStep < kGridLine) return kGrid;
+        return kBars[x / kBarWidth];
+    }
+    if (y >= kMarkerY && y < kMarkerY + kMarkerSize && x >= markerX(frame) && x < markerX(frame) + kMarkerSize)
+        return kMarker;
+    if (y >= kCounterY && y < kCounterY + kCounterSize && x >= 40 && x < 40 + 40 * kCounterBits &&
+        (x - 40) % 40 < kCounterSize) {
+        bool set = (frame >> ((x - 40) / 40)) & 1;
+        return set ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    }
+    BYTE level = static_cast<BYTE>(x * 255 / (kWidth - 1));
+    return {level, level, level};
+}
+
+std::shared_ptr<const Scene> loadImageScene(const std::filesystem::path& hostFile) {
+    std::ifstream in(hostFile, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    DWORD error = 0;
+    if (auto bmp = platform::gdi::readBmp(bytes, &error))
+        if (bmp->pixels->width() > 0 && bmp->pixels->height() > 0) return std::make_shared<ImageScene>(bmp->pixels);
+    if (auto png = platform::gdi::readPng(hostFile))
+        if (png->width() > 0 && png->height() > 0)
+            return std::make_shared<ImageScene>(std::make_shared<platform::gdi::Surface>(std::move(*png)));
+    return nullptr;
+}
+
+}  // namespace sim::camera
