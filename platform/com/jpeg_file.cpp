@@ -11,6 +11,9 @@ namespace platform::com {
 
 namespace {
 
+// Larger pictures are refused rather than risk the memory.
+constexpr uint64_t kLargestPixelCount = 64u << 20;
+
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf escape;
@@ -47,7 +50,43 @@ bool compress(const RgbImage& image, int quality, unsigned char** out, unsigned 
     return true;
 }
 
+bool decompress(std::span<const BYTE> file, RgbImage* image) {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = leave;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    if (uint64_t{info.output_width} * info.output_height > kLargestPixelCount) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    image->width = info.output_width;
+    image->height = info.output_height;
+    image->pixels.resize(size_t{image->width} * 3 * image->height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image->row(info.output_scanline);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 }  // namespace
+
+std::optional<RgbImage> decodeJpeg(std::span<const BYTE> file) {
+    RgbImage image;
+    if (file.empty() || !decompress(file, &image)) return std::nullopt;
+    return image;
+}
 
 std::optional<std::vector<BYTE>> encodeJpeg(const RgbImage& image, int quality) {
     unsigned char* bytes = nullptr;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/com/jpeg_file.h"
 #include "platform/gdi/bmp_reader.h"
 #include "platform/gdi/png_reader.h"
 #include "platform/gdi/surface.h"
@@ -13,9 +14,10 @@ namespace {
 
 constexpr int kWidth = 1600, kHeight = 1200;
 
-class ImageScene final : public Scene {
+// A picture in the display's format, stretched over the sensor.
+class SurfaceScene final : public Scene {
 public:
-    explicit ImageScene(std::shared_ptr<platform::gdi::Surface> pixels) : pixels_(std::move(pixels)) {}
+    explicit SurfaceScene(std::shared_ptr<platform::gdi::Surface> pixels) : pixels_(std::move(pixels)) {}
 
     Rgb at(int x, int y, unsigned) const override {
         int sx = x * pixels_->width() / kWidth, sy = y * pixels_->height() / kHeight;
@@ -25,6 +27,21 @@ public:
 
 private:
     std::shared_ptr<platform::gdi::Surface> pixels_;
+};
+
+// A JPEG picture at its full colour depth, stretched over the sensor.
+class RgbScene final : public Scene {
+public:
+    explicit RgbScene(platform::com::RgbImage image) : image_(std::move(image)) {}
+
+    Rgb at(int x, int y, unsigned) const override {
+        UINT sx = UINT(x) * image_.width / kWidth, sy = UINT(y) * image_.height / kHeight;
+        const BYTE* p = image_.row(sy) + size_t{sx} * 3;
+        return {p[2], p[1], p[0]};
+    }
+
+private:
+    platform::com::RgbImage image_;
 };
 
 }  // namespace
@@ -51,10 +68,12 @@ std::shared_ptr<const Scene> loadImageScene(const std::filesystem::path& hostFil
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     DWORD error = 0;
     if (auto bmp = platform::gdi::readBmp(bytes, &error))
-        if (bmp->pixels->width() > 0 && bmp->pixels->height() > 0) return std::make_shared<ImageScene>(bmp->pixels);
+        if (bmp->pixels->width() > 0 && bmp->pixels->height() > 0) return std::make_shared<SurfaceScene>(bmp->pixels);
+    if (auto jpeg = platform::com::decodeJpeg(bytes))
+        if (jpeg->width > 0 && jpeg->height > 0) return std::make_shared<RgbScene>(std::move(*jpeg));
     if (auto png = platform::gdi::readPng(hostFile))
         if (png->width() > 0 && png->height() > 0)
-            return std::make_shared<ImageScene>(std::make_shared<platform::gdi::Surface>(std::move(*png)));
+            return std::make_shared<SurfaceScene>(std::make_shared<platform::gdi::Surface>(std::move(*png)));
     return nullptr;
 }
 

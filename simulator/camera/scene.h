@@ -12,7 +12,8 @@
 // - on the ramp, the frame number in 16 squares of 30 x 30 at y 1100,
 //   x = 40 + 40 * bit, least significant bit first: white for 1, black for 0.
 //
-// An image scene shows a picture file stretched over the whole sensor.
+// An image scene shows a picture file (BMP, PNG or JPEG) stretched over the
+// whole sensor.
 //
 // Thread: any (scenes are immutable).
 #pragma once
@@ -56,7 +57,7 @@ public:
     Rgb at(int x, int y, unsigned frame) const override;
 };
 
-// Nothing when the file is not a BMP or PNG picture the platform can read.
+// Nothing when the file is not a BMP, PNG or JPEG picture the platform can read.
 std::shared_ptr<const Scene> loadImageScene(const std::filesystem::path& hostFile);
 
 }  // namespace sim::camera

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include "imaging_test_support.h"
+#include "platform/com/jpeg_file.h"
 #include "platform/gdi/bmp_reader.h"
 
 namespace {
@@ -25,6 +24,30 @@ const ImageCodecInfo* findFormat(const ImageCodecInfo* list, UINT count, const G
 }
 
 std::u16string text(const WCHAR* s) { return s ? std::u16string(s) : u"(null)"; }
+
+// The installed encoder of a format, to a new file.
+IImageEncoder* encoderFor(IImagingFactory* factory, const GUID& format, const WCHAR* fileName) {
+    UINT count = 0;
+    ImageCodecInfo* codecs = nullptr;
+    EXPECT_EQ(factory->GetInstalledEncoders(&count, &codecs), S_OK);
+    const ImageCodecInfo* codec = findFormat(codecs, count, format);
+    IImageEncoder* encoder = nullptr;
+    EXPECT_NE(codec, nullptr);
+    if (codec) {
+        EXPECT_EQ(factory->CreateImageEncoderToFile(&codec->Clsid, fileName, &encoder), S_OK);
+    }
+    CoTaskMemFree(codecs);
+    return encoder;
+}
+
+// Begins an image of that size in 24 bits.
+HRESULT beginSink(IImageSink* sink, UINT width, UINT height, RECT* subarea = nullptr) {
+    ImageInfo info{};
+    info.PixelFormat = PixelFormat24bppRGB;
+    info.Width = width;
+    info.Height = height;
+    return sink->BeginSink(&info, subarea);
+}
 
 TEST_F(EncoderTest, ListsTheBmpEncoderAfterAnother) {
     UINT count = 0;
@@ -165,14 +188,8 @@ TEST_F(EncoderTest, ImagePushedIntoTheSinkIsConvertedFromItsFormat) {
     ASSERT_EQ(factory->CreateBitmapFromBuffer(&data, &bitmap), S_OK);
     IImage* image = nullptr;
     ASSERT_EQ(bitmap->QueryInterface(IID_IImage, reinterpret_cast<void**>(&image)), S_OK);
-    UINT count = 0;
-    ImageCodecInfo* codecs = nullptr;
-    ASSERT_EQ(factory->GetInstalledEncoders(&count, &codecs), S_OK);
-    IImageEncoder* encoder = nullptr;
-    ASSERT_EQ(factory->CreateImageEncoderToFile(&findFormat(codecs, count, ImageFormatBMP)->Clsid, u"\\pushed.bmp",
-                                                &encoder),
-              S_OK);
-    CoTaskMemFree(codecs);
+    IImageEncoder* encoder = encoderFor(factory, ImageFormatBMP, u"\\pushed.bmp");
+    ASSERT_NE(encoder, nullptr);
     IImageSink* sink = nullptr;
     ASSERT_EQ(encoder->GetEncodeSink(&sink), S_OK);
     EXPECT_EQ(image->PushIntoSink(sink), S_OK);
@@ -195,20 +212,10 @@ struct OpenSink {
     IImageEncoder* encoder = nullptr;
     IImageSink* sink = nullptr;
 
-    OpenSink(IImagingFactory* factory, UINT width, UINT height) {
-        UINT count = 0;
-        ImageCodecInfo* codecs = nullptr;
-        EXPECT_EQ(factory->GetInstalledEncoders(&count, &codecs), S_OK);
-        EXPECT_EQ(factory->CreateImageEncoderToFile(&findFormat(codecs, count, ImageFormatBMP)->Clsid, u"\\rows.bmp",
-                                                    &encoder),
-                  S_OK);
-        CoTaskMemFree(codecs);
+    OpenSink(IImagingFactory* factory, UINT width, UINT height)
+        : encoder(encoderFor(factory, ImageFormatBMP, u"\\rows.bmp")) {
         EXPECT_EQ(encoder->GetEncodeSink(&sink), S_OK);
-        ImageInfo info{};
-        info.PixelFormat = PixelFormat24bppRGB;
-        info.Width = width;
-        info.Height = height;
-        EXPECT_EQ(sink->BeginSink(&info, nullptr), S_OK);
+        EXPECT_EQ(beginSink(sink, width, height), S_OK);
     }
     void close() {
         sink->Release();
@@ -243,14 +250,8 @@ TEST_F(EncoderTest, SinkTakesWholeRowsInAnyOrderThroughEitherBuffer) {
 
 TEST_F(EncoderTest, SinkRefusesCallsOutOfOrderAndPartialRows) {
     std::vector<BYTE> pixels = imaging_test::patternBuffer(4, 2);
-    UINT count = 0;
-    ImageCodecInfo* codecs = nullptr;
-    ASSERT_EQ(factory->GetInstalledEncoders(&count, &codecs), S_OK);
-    IImageEncoder* encoder = nullptr;
-    ASSERT_EQ(factory->CreateImageEncoderToFile(&findFormat(codecs, count, ImageFormatBMP)->Clsid, u"\\order.bmp",
-                                                &encoder),
-              S_OK);
-    CoTaskMemFree(codecs);
+    IImageEncoder* encoder = encoderFor(factory, ImageFormatBMP, u"\\order.bmp");
+    ASSERT_NE(encoder, nullptr);
     IImageSink* sink = nullptr;
     ASSERT_EQ(encoder->GetEncodeSink(&sink), S_OK);
     RECT all{0, 0, 4, 2};
@@ -263,10 +264,10 @@ TEST_F(EncoderTest, SinkRefusesCallsOutOfOrderAndPartialRows) {
     info.Height = 2;
     RECT wanted{};
     ASSERT_EQ(sink->BeginSink(&info, &wanted), S_OK);
-    EXPECT_TRUE(IsEqualGUID(info.RawDataFormat, ImageFormatMemoryBMP));
+    EXPECT_TRUE(IsEqualGUID(info.RawDataFormat, ImageFormatMemoryBMP)) << "the sink takes pixels in memory";
     EXPECT_EQ(wanted.right, 4);
     EXPECT_EQ(wanted.bottom, 2);
-    EXPECT_EQ(sink->BeginSink(&info, nullptr), E_UNEXPECTED) << "one image per encoder";
+    EXPECT_EQ(beginSink(sink, 4, 2), E_UNEXPECTED) << "one image per encoder";
 
     RECT partial{1, 0, 4, 2};
     BitmapData narrow{3, 2, 12, PixelFormat24bppRGB, pixels.data() + 3, 0};
@@ -331,21 +332,11 @@ TEST_F(EncoderTest, EncoderToFileRefusesUnknownCodecsAndMissingFolders) {
 
 TEST_F(EncoderTest, JpegEncoderWritesAJpegOfTheImagesSize) {
     std::vector<BYTE> pixels = imaging_test::patternBuffer(33, 7);
-    UINT count = 0;
-    ImageCodecInfo* codecs = nullptr;
-    ASSERT_EQ(factory->GetInstalledEncoders(&count, &codecs), S_OK);
-    IImageEncoder* encoder = nullptr;
-    ASSERT_EQ(factory->CreateImageEncoderToFile(&findFormat(codecs, count, ImageFormatJPEG)->Clsid, u"\\p.jpg",
-                                                &encoder),
-              S_OK);
-    CoTaskMemFree(codecs);
+    IImageEncoder* encoder = encoderFor(factory, ImageFormatJPEG, u"\\p.jpg");
+    ASSERT_NE(encoder, nullptr);
     IImageSink* sink = nullptr;
     ASSERT_EQ(encoder->GetEncodeSink(&sink), S_OK);
-    ImageInfo info{};
-    info.PixelFormat = PixelFormat24bppRGB;
-    info.Width = 33;
-    info.Height = 7;
-    ASSERT_EQ(sink->BeginSink(&info, nullptr), S_OK);
+    ASSERT_EQ(beginSink(sink, 33, 7), S_OK);
     RECT all{0, 0, 33, 7};
     BitmapData data{33, 7, 99, PixelFormat24bppRGB, pixels.data(), 0};
     EXPECT_EQ(sink->PushPixelData(&all, &data, TRUE), S_OK);
@@ -354,17 +345,11 @@ TEST_F(EncoderTest, JpegEncoderWritesAJpegOfTheImagesSize) {
     EXPECT_EQ(encoder->TerminateEncoder(), S_OK);
     encoder->Release();
 
-    std::vector<BYTE> file = imaging_test::readHostFile(hostFile(u"\\p.jpg"));
-    jpeg_decompress_struct jpeg;
-    jpeg_error_mgr errors;
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&jpeg);
-    jpeg_mem_src(&jpeg, file.data(), file.size());
-    ASSERT_EQ(jpeg_read_header(&jpeg, TRUE), JPEG_HEADER_OK);
-    EXPECT_EQ(jpeg.image_width, 33u);
-    EXPECT_EQ(jpeg.image_height, 7u);
-    EXPECT_EQ(jpeg.num_components, 3);
-    jpeg_destroy_decompress(&jpeg);
+    std::optional<platform::com::RgbImage> decoded =
+        platform::com::decodeJpeg(imaging_test::readHostFile(hostFile(u"\\p.jpg")));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 33u);
+    EXPECT_EQ(decoded->height, 7u);
 }
 
 struct FaultCase {

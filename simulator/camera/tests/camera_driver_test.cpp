@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <jpeglib.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "platform/com/bmp_file.h"
+#include "platform/com/jpeg_file.h"
 #include "platform/files/storage.h"
 #include "simulator/camera/camera_driver.h"
 #include "support/device_fixture.h"
@@ -164,10 +164,16 @@ TEST_F(CameraDriverTest, PreviewFramesComeFromTheCropWindowAndTheStopIsAcknowled
     openEvents();
     setFormat(kSetPreviewFormat, 320, 240, {0, 0, 800, 600});
     ASSERT_TRUE(request(kPreviewStart));
-    auto nextFrame = [this] {
+    // A frame delivered after the last one read: a wake may be left over from
+    // a frame that was read already.
+    unsigned seen = 0;
+    auto nextFrame = [this, &seen] {
         std::vector<BYTE> frame(230400, 0xAB);
-        EXPECT_EQ(WaitForSingleObject(readEvent, 5000), WAIT_OBJECT_0);
-        EXPECT_EQ(GetEventData(readEvent), 1u);
+        do {
+            EXPECT_EQ(WaitForSingleObject(readEvent, 5000), WAIT_OBJECT_0);
+            EXPECT_EQ(GetEventData(readEvent), 1u);
+        } while (driver->framesDelivered() == seen);
+        seen = driver->framesDelivered();
         EXPECT_EQ(readFrame(frame.data(), 230400 | kReadPreview), kPreviewFrameBytes);
         EXPECT_EQ(frame[kPreviewFrameBytes], 0xAB) << "wrote past the frame";
         return frame;
@@ -182,7 +188,6 @@ TEST_F(CameraDriverTest, PreviewFramesComeFromTheCropWindowAndTheStopIsAcknowled
 
     // Zoom step 4 on the preview field: sensor x 480..1119, y 360..839, all bars.
     setFormat(kSetPreviewFormat, 320, 240, {240, 180, 560, 420});
-    nextFrame();  // may still be of the old window
     std::vector<BYTE> zoomed = nextFrame();
     EXPECT_EQ(previewPixel(zoomed, 5, 30), (Rgb{0, 255, 255})) << "left edge in the cyan bar";
     EXPECT_EQ(previewPixel(zoomed, 315, 30), (Rgb{255, 0, 0})) << "right edge in the red bar";
@@ -276,22 +281,48 @@ TEST_F(CameraDriverTest, SavesTheStillAsAJpegFileOrFailsWhenTold) {
 
     std::ifstream in(*platform::files::hostPath(u"\\shot.JPG"), std::ios::binary);
     std::vector<BYTE> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_GT(file.size(), 2u);
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), file.size());
-    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
-    EXPECT_EQ(info.image_width, 160u);
-    EXPECT_EQ(info.image_height, 120u);
-    jpeg_destroy_decompress(&info);
+    std::optional<platform::com::RgbImage> picture = platform::com::decodeJpeg(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 160u);
+    EXPECT_EQ(picture->height, 120u);
+    const BYTE* black = picture->row(40) + 155 * 3;  // the black bar, far from the grid
+    EXPECT_LT(black[0] + black[1] + black[2], 60);
 
     driver->setFault(CameraFault::JpegSaveFails, true);
     WCHAR other[MAX_PATH] = u"\\other.JPG";
     jpeg.pszFileName = other;
     EXPECT_FALSE(request(kSaveJpeg, &jpeg, sizeof jpeg));
     EXPECT_FALSE(std::filesystem::exists(*platform::files::hostPath(u"\\other.JPG")));
+}
+
+TEST(ImageScene, StretchesAPictureFileOverTheSensorTheRightWayUp) {
+    // 16 x 8: a green top half; below, red on the left, blue on the right.
+    platform::com::RgbImage picture{16, 8, std::vector<BYTE>(16 * 8 * 3)};
+    for (UINT y = 0; y < 8; ++y)
+        for (UINT x = 0; x < 16; ++x) {
+            BYTE* p = picture.row(y) + x * 3;
+            Rgb c = y < 4 ? Rgb{0, 255, 0} : x < 8 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
+            p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        }
+    const auto folder = std::filesystem::temp_directory_path();
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {{"scene.bmp", platform::com::encodeBmp(picture, 0, 0)},
+                 {"scene.jpg", *platform::com::encodeJpeg(picture, 100)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / c.name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+        std::shared_ptr<const Scene> scene = loadImageScene(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(scene);
+        auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 40; };
+        EXPECT_TRUE(near(scene->at(10, 10, 0), Rgb{0, 255, 0})) << "top";
+        EXPECT_TRUE(near(scene->at(100, 1150, 0), Rgb{255, 0, 0})) << "left";
+        EXPECT_TRUE(near(scene->at(1500, 1150, 0), Rgb{0, 0, 255})) << "right";
+    }
+    EXPECT_FALSE(loadImageScene(folder / "no such picture.png"));
 }
 
 }  // namespace
