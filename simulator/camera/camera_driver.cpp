@@ -87,6 +87,7 @@ void CameraDriver::deinit() {
 }
 
 CameraDriver::OpenResult CameraDriver::open(DWORD, DWORD) {
+    if (faulty(CameraFault::NoDevice)) return OpenResult::refused(ERROR_FILE_NOT_FOUND);
     Lock lock(mutex_);
     ++openContexts_;
     return OpenResult::opened(std::make_unique<CameraContext>(*this));

@@ -47,6 +47,7 @@ namespace sim::camera {
 
 // What the driver can be told to get wrong.
 enum class CameraFault {
+    NoDevice,               // opening "CAM1:" fails as for a device that is not there
     EventNamesUnusable,     // the event-name requests answer a name no event can have
     SensorFormatsMissing,   // colour space, RGB and YUV masks answer 0
     StopNeverAcknowledged,  // a preview stop gets no wake

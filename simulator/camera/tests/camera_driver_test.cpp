@@ -118,6 +118,14 @@ TEST_F(CameraDriverTest, AnswersEveryRequestOfTheTableAndRecordsItsBytes) {
     EXPECT_TRUE(driver->flashOn());
 }
 
+TEST_F(CameraDriverTest, NoDeviceFailsTheOpenAsForAMissingDevice) {
+    driver->setFault(CameraFault::NoDevice, true);
+    EXPECT_EQ(CreateFileW(u"CAM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(request(kAutoFocus)) << "a handle opened before keeps working";
+}
+
 TEST_F(CameraDriverTest, EventNamesOpenTheDriversEventsOrNoneWhenUnusable) {
     WCHAR name[32] = {};
     ASSERT_TRUE(request(kGetReadEvent, nullptr, 0, name, sizeof name));
