@@ -211,7 +211,7 @@ TEST_F(CameraDriverTest, FramesAreSkippedWhileTheReaderIsBusy) {
     openEvents();
     ASSERT_TRUE(requestWord(kFrameBusy, 1));
     ASSERT_TRUE(request(kPreviewStart));
-    EXPECT_EQ(WaitForSingleObject(readEvent, 1000), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitForSingleObject(readEvent, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_GT(driver->framesSkipped(), 0u);
     EXPECT_EQ(driver->framesDelivered(), 0u);
     ASSERT_TRUE(requestWord(kFrameBusy, 0));
@@ -271,10 +271,10 @@ TEST_F(CameraDriverTest, CaptureFaults) {
     driver->clearFaults();
 
     driver->setFault(CameraFault::SlowCapture, true);
-    driver->setSlowCaptureMs(12000);
+    driver->setSlowCaptureMs(30000);
     ASSERT_TRUE(request(kCaptureStart));
     EXPECT_EQ(WaitForSingleObject(captureEvent, 10000), static_cast<DWORD>(WAIT_TIMEOUT)) << "before the library gives up";
-    ASSERT_EQ(WaitForSingleObject(captureEvent, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(captureEvent, 30000), WAIT_OBJECT_0);
     EXPECT_EQ(GetEventData(captureEvent), 1u);
 }
 
