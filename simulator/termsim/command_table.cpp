@@ -81,6 +81,9 @@ CommandTable standardCommands() {
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
     table.add(commands::cameraCommands());
+    table.add(commands::batteryCommands());
+    table.add(commands::radioCommands());
+    table.add(commands::requestCommands());
     return table;
 }
 

@@ -16,6 +16,9 @@ std::vector<Command> fileCommands();      // file …, mkdir, expect file/no-fil
 std::vector<Command> logCommands();       // log, log clear, expect log/log-order/no-log
 std::vector<Command> clockCommands();     // clock rate, clock set
 std::vector<Command> cameraCommands();    // camera …, expect image
+std::vector<Command> batteryCommands();   // battery, battery fail/ok
+std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
+std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);
