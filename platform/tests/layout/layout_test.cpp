@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <aygshell.h>
 #include <imaging.h>
+#include <camdrv.h>
 
 #include <cstdint>
 #include <cstring>
@@ -120,6 +121,21 @@ const RecordCase kRecords[] = {
            FIELD(SHELLEXECUTEINFO, lpIDList, 36, 4), FIELD(SHELLEXECUTEINFO, lpClass, 40, 4),
            FIELD(SHELLEXECUTEINFO, hkeyClass, 44, 4), FIELD(SHELLEXECUTEINFO, dwHotKey, 48, 4),
            FIELD(SHELLEXECUTEINFO, hIcon, 52, 4), FIELD(SHELLEXECUTEINFO, hProcess, 56, 4)),
+    RECORD(CAM_FORMAT, 48, false, FIELD(CAM_FORMAT, dwColorSpace, 0, 4),
+           FIELD(CAM_FORMAT, dwFormat, 4, 4), FIELD(CAM_FORMAT, dwWidth, 8, 4),
+           FIELD(CAM_FORMAT, dwHeight, 12, 4), FIELD(CAM_FORMAT, rcDest.left, 16, 4),
+           FIELD(CAM_FORMAT, rcDest.bottom, 28, 4), FIELD(CAM_FORMAT, rcSource.left, 32, 4),
+           FIELD(CAM_FORMAT, rcSource.top, 36, 4), FIELD(CAM_FORMAT, rcSource.right, 40, 4),
+           FIELD(CAM_FORMAT, rcSource.bottom, 44, 4)),
+    RECORD(CAM_SENSOR_INFO, 52, false, FIELD(CAM_SENSOR_INFO, dwResolutionMask, 0, 4),
+           FIELD(CAM_SENSOR_INFO, dwColorSpaceMask, 4, 4), FIELD(CAM_SENSOR_INFO, dwReserved, 8, 4),
+           FIELD(CAM_SENSOR_INFO, dwRgbFormatMask, 12, 4),
+           FIELD(CAM_SENSOR_INFO, dwYuvFormatMask, 16, 4), FIELD(CAM_SENSOR_INFO, abInfo5[0], 20, 1),
+           FIELD(CAM_SENSOR_INFO, abInfo5[9], 29, 1), FIELD(CAM_SENSOR_INFO, abInfo6[0], 30, 1),
+           FIELD(CAM_SENSOR_INFO, abInfo7[0], 40, 1), FIELD(CAM_SENSOR_INFO, abInfo7[9], 49, 1)),
+    RECORD(CAM_JPEG_REQUEST, 20, true, FIELD(CAM_JPEG_REQUEST, bMode, 0, 1),
+           FIELD(CAM_JPEG_REQUEST, pszFileName, 4, 4), FIELD(CAM_JPEG_REQUEST, dwWidth, 8, 4),
+           FIELD(CAM_JPEG_REQUEST, dwHeight, 12, 4), FIELD(CAM_JPEG_REQUEST, dwQuality, 16, 4)),
     RECORD(SYSTEM_POWER_STATUS_EX2, 56, false, FIELD(SYSTEM_POWER_STATUS_EX2, ACLineStatus, 0, 1),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFlag, 1, 1),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifePercent, 2, 1),
