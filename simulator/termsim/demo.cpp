@@ -1,5 +1,6 @@
 #include "simulator/termsim/demo.h"
 
+#include <fstream>
 #include <string_view>
 
 #ifndef SIM_DEFAULT_DEMO_DIR
@@ -8,12 +9,15 @@
 
 namespace sim {
 
-std::string_view demoScript();  // demo.tsim, embedded at build time
+std::string_view demoScript();         // demo.tsim, embedded at build time
+std::string_view exampleHotkeyTable();  // examples/hotkeys.reg, likewise
 
 std::filesystem::path defaultDemoOutputDir() { return SIM_DEFAULT_DEMO_DIR; }
 
 void runDemo(ScriptRunner& runner, const std::filesystem::path& outputDir) {
     std::filesystem::create_directories(outputDir);
+    // The demo loads the example hotkey table from its own folder.
+    std::ofstream(outputDir / "hotkeys.reg", std::ios::binary) << exampleHotkeyTable();
     runner.runText(demoScript(), "demo", outputDir);
 }
 
