@@ -79,6 +79,7 @@ TEST_F(DialogBoxTest, ModalDialogInitialisesBeforeItsFirstSizeAndDisablesItsOwne
             tabStopWhileUp = GetDlgItem(dialog, 1006);
             auto info = platform::window::windowInfo(tabStopWhileUp);
             if (info && info->focus) focusWhileUp = info->handle;
+            EXPECT_NE(SendDlgItemMessageW(dialog, 0xFFFF, STM_GETICON, 0, 0), 0) << "the ICON statement's icon";
             // The template is wider than the screen, so its caption's OK button is off it.
             pressKey(VK_RETURN);
         });
