@@ -63,7 +63,8 @@ void runModal(const std::function<void()>& dialogSide, const std::function<void(
         RegisterClassW(&cls);
         dialogSide();
     });
-    const bool started = ready.wait();
+    // Generous: a sanitizer build takes long to load the fonts the first time.
+    const bool started = ready.wait(60000);
     {
         std::lock_guard lock(readyMutex);
         readySignal() = nullptr;
