@@ -342,6 +342,11 @@ TEST_F(DialogBoxTest, FailuresReturnThePlatformsErrorValues) {
     EXPECT_FALSE(MapDialogRect(owner, &r)) << "not a dialog";
     EXPECT_EQ(r.left, 1);
     EXPECT_FALSE(IsDialogMessageW(gone, nullptr));
+    // DefDlgProcW on a window that is no dialog: its extra words are its own, not a procedure.
+    SetWindowLongW(owner, DWL_DLGPROC, 0x1234);
+    SetWindowLongW(owner, DWL_MSGRESULT, 0x5678);
+    EXPECT_EQ(DefDlgProcW(owner, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetWindowLongW(owner, DWL_MSGRESULT), 0x5678);
     EXPECT_EQ(GetNextDlgTabItem(gone, nullptr, FALSE), nullptr);
 }
 
