@@ -83,7 +83,8 @@ void runModal(const std::function<void()>& dialogSide, const std::function<void(
     EXPECT_TRUE(process.waitForExit(20000));
 }
 
-void settle() { EXPECT_TRUE(platform::kernel::waitUntilIdle(std::chrono::seconds(10))); }
+// Generous for a sanitizer build, whose first text drawing loads the fonts slowly.
+void settle() { EXPECT_TRUE(platform::kernel::waitUntilIdle(std::chrono::seconds(60))); }
 
 void tapAt(POINT p) { tapAt(p.x, p.y); }
 
