@@ -1,6 +1,6 @@
 // The automation API's screen, touch, keys, windows and message boxes, and how
 // termsim's commands read their arguments. ProofWindow (a maximised window with
-// a focused red pad 100 and a disabled green pad 101) and ProofDlg (a dialog
+// a focused red pad 100, a disabled green pad 101 and a hidden pad 102) and ProofDlg (a dialog
 // whose disc asks a yes/no question) are the programs on the screen.
 #include <windows.h>
 
@@ -20,6 +20,7 @@ const WindowSelector kProofWindow = WindowSelector::parse("Proof Window");
 const WindowSelector kProofDialog = WindowSelector::parse("Proof Dialog");
 constexpr UINT_PTR kPad = 100;
 constexpr UINT_PTR kDisabledPad = 101;
+constexpr UINT_PTR kHiddenPad = 102;
 constexpr UINT_PTR kDisc = 1002;
 
 // The width and height a PNG file's header gives.
@@ -169,7 +170,7 @@ TEST_F(ProofWindowOnScreen, TapsAndKeysReachTheWindowAndAreLogged) {
 TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
     Result listing = terminal.windows();
     ASSERT_OK(listing);
-    ASSERT_EQ(listing.output.size(), 3u);
+    ASSERT_EQ(listing.output.size(), 4u);
     EXPECT_NE(listing.output[0].find(" ProofWindow \"Proof Window\" style 90C00000 ex 80000000 visible enabled "
                                      "foreground rect -1,25 242x296 owner - process 256"),
               std::string::npos)
@@ -180,6 +181,8 @@ TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
         << listing.output[1];
     EXPECT_NE(listing.output[2].find("id 101 style 58000000 ex 00000000 visible disabled rect"), std::string::npos)
         << listing.output[2];
+    EXPECT_NE(listing.output[3].find("id 102 style 40000000 ex 00000000 hidden enabled rect"), std::string::npos)
+        << listing.output[3];
 
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Visible));
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Foreground));
@@ -192,6 +195,10 @@ TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
 
     EXPECT_OK(terminal.expectControl(kProofWindow, kPad, ControlState::Focus));
     EXPECT_OK(terminal.expectControl(kProofWindow, kDisabledPad, ControlState::Disabled));
+    EXPECT_OK(terminal.expectControl(kProofWindow, kHiddenPad, ControlState::Hidden));
+    EXPECT_EQ(terminal.expectControl(kProofWindow, kHiddenPad, ControlState::Visible).message,
+              "expected control 102 of window \"Proof Window\" visible, found it hidden, enabled");
+    EXPECT_EQ(terminal.click(kProofWindow, kHiddenPad).message, "control 102 of window \"Proof Window\" is hidden");
     EXPECT_EQ(terminal.expectControl(kProofWindow, kDisabledPad, ControlState::Enabled).message,
               "expected control 101 of window \"Proof Window\" enabled, found it visible, disabled");
     EXPECT_EQ(terminal.expectControl(kProofWindow, 7, ControlState::Visible).message,
