@@ -132,6 +132,21 @@ public:
         return true;
     }
 
+    // Whether the process has started: every thread it has is idle (so the
+    // program waits for input, or for something else), or it is ending.
+    bool waitForInputIdle(DWORD id, std::chrono::milliseconds hostTimeout) {
+        const auto deadline = std::chrono::steady_clock::now() + hostTimeout;
+        KernelLock lock(kernelLock());
+        for (;;) {
+            auto process = findRunning(id);
+            if (!process || process->ending_) return true;
+            bool idle = true;
+            for (auto& thread : process->threads_) idle = idle && thread->idle();
+            if (idle) return true;
+            if (idleChanged_.wait_until(lock, deadline) == std::cv_status::timeout) return false;
+        }
+    }
+
     void notifyIdle() { idleChanged_.notify_all(); }
 
     void wakeEveryThread() {
@@ -151,10 +166,10 @@ public:
     void reset() {
         KernelLock lock(kernelLock());
         endedInfo_.clear();
-        if (running_.empty()) {
-            nextProcessId_ = kFirstProcessId;
-            nextThreadId_ = kFirstThreadId;
-        }
+        // Thread ids go on counting: the host's own threads keep the ids they
+        // were adopted with, and a device thread must never share one (the
+        // window system tells a window's thread by its id).
+        if (running_.empty()) nextProcessId_ = kFirstProcessId;
     }
 
     void addExitHook(std::function<void(DWORD)> hook) {
@@ -315,6 +330,10 @@ bool waitForProcessExit(DWORD id, uint64_t deviceTimeoutMs) {
 }
 
 bool waitUntilIdle(std::chrono::milliseconds hostTimeout) { return table().waitUntilIdle(hostTimeout); }
+
+bool waitForInputIdle(DWORD id, std::chrono::milliseconds hostTimeout) {
+    return table().waitForInputIdle(id, hostTimeout);
+}
 
 void shutdownAllProcesses() {
     auto running = table().runningProcesses();

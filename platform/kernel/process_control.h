@@ -38,6 +38,11 @@ bool waitForProcessExit(DWORD id, uint64_t deviceTimeoutMs);
 // nothing to retrieve. False on timeout.
 bool waitUntilIdle(std::chrono::milliseconds hostTimeout);
 
+// Waits, in host time, until the process has started: all its threads are
+// blocked in the platform (the program waits for input), or it is ending or
+// gone. False on timeout. Any thread; the caller does not count as idle.
+bool waitForInputIdle(DWORD id, std::chrono::milliseconds hostTimeout);
+
 // Ends every device process and waits for them (a power-off, or a test's teardown).
 void shutdownAllProcesses();
 

@@ -164,14 +164,16 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND 
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     const LRESULT setFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!IsWindow(dialog)) return nullptr;  // the procedure destroyed it
+    // TRUE asks for the default focus: the first tab stop that can take it now,
+    // after the procedure has shown, hidden, enabled or disabled controls.
+    // FALSE, or no such control: whatever the procedure focused keeps it.
+    if (setFocus) first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     {
-        // TRUE: the first tab stop gets the focus when the dialog is activated;
-        // FALSE: whatever the procedure focused keeps it.
         HWND focused = GetFocus();
         WindowLock lock(windowLock());
         auto window = findWindow(dialog);
         auto focusWindow = focused ? findWindow(focused) : nullptr;
-        if (setFocus) state->focus = first;
+        if (setFocus && first) state->focus = first;
         else if (window && focusWindow && isAncestor(*window, *focusWindow)) state->focus = focused;
     }
     if ((t.style & WS_VISIBLE) && !showLater) {

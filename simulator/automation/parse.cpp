@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 namespace sim {
@@ -52,6 +53,69 @@ std::optional<uint64_t> parseUnsigned(std::string_view text, uint64_t max) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size() || value > max) return std::nullopt;
     return value;
+}
+
+namespace {
+
+struct ModifierWord {
+    const char* word;
+    UINT flag;
+};
+
+// In the order modifiersText writes them; the first word of a flag is its name.
+constexpr ModifierWord kModifierWords[] = {
+    {"ALT", 0x0001}, {"CTL", 0x0002}, {"CTRL", 0x0002}, {"CONTROL", 0x0002},
+    {"SHIFT", 0x0004}, {"WIN", 0x0008}, {"KEYUP", 0x1000},
+};
+
+bool sameWordIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<UINT> parseModifiers(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    if (sameWordIgnoringCase(text, "none")) return 0u;
+    if (auto number = parseUnsigned(text, 0xFFFF)) return static_cast<UINT>(*number);
+    UINT modifiers = 0;
+    while (!text.empty()) {
+        const size_t plus = text.find('+');
+        const std::string_view word = text.substr(0, plus);
+        bool known = false;
+        for (const auto& entry : kModifierWords) {
+            if (sameWordIgnoringCase(word, entry.word)) {
+                modifiers |= entry.flag;
+                known = true;
+            }
+        }
+        if (!known) return std::nullopt;
+        if (plus == std::string_view::npos) break;
+        text.remove_prefix(plus + 1);
+        if (text.empty()) return std::nullopt;
+    }
+    return modifiers;
+}
+
+std::string modifiersText(UINT modifiers) {
+    std::string text;
+    UINT named = 0;
+    for (const auto& entry : kModifierWords) {
+        if (!(modifiers & entry.flag) || (named & entry.flag)) continue;
+        named |= entry.flag;
+        if (!text.empty()) text += '+';
+        text += entry.word;
+    }
+    if (const UINT rest = modifiers & ~named) {
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%X", rest);
+        if (!text.empty()) text += '+';
+        text += number;
+    }
+    return text.empty() ? "none" : text;
 }
 
 std::optional<DWORD> parseDword(std::string_view text) {

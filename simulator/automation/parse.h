@@ -29,6 +29,13 @@ std::optional<double> parsePositive(std::string_view text);
 // by commas or not at all ("01", "ff,3a", "0102ff"). Empty words list: no bytes.
 std::optional<std::vector<BYTE>> parseHexBytes(const std::vector<std::string>& words);
 
+// Hotkey modifiers (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN, MOD_KEYUP) as
+// words joined by "+" ("ALT", "CTL+SHIFT", "keyup"; CTL, CTRL and CONTROL
+// alike; any case), "none", or a number.
+std::optional<UINT> parseModifiers(std::string_view text);
+// The words for modifiers, "ALT+SHIFT", or "none".
+std::string modifiersText(UINT modifiers);
+
 struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };

@@ -67,4 +67,14 @@ bool runsProgram(const platform::kernel::ProcessInfo& process, std::string_view 
            sameName(actual, platform::text::toUtf16(withExe(program)));
 }
 
+std::string commandLineOf(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& arg : args) {
+        if (!line.empty()) line += ' ';
+        bool needsQuotes = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
+        line += needsQuotes ? "\"" + arg + "\"" : arg;
+    }
+    return line;
+}
+
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kernel/process_control.h"
 
@@ -16,6 +17,10 @@ std::optional<std::u16string> findProgramImage(std::string_view program, std::st
 // Whether the process runs that program (by image path for a path, by module
 // name for a name), without regard to case.
 bool runsProgram(const platform::kernel::ProcessInfo& process, std::string_view program);
+
+// A command line made of arguments: joined by blanks, an argument that is
+// empty or holds blanks in double quotes.
+std::string commandLineOf(const std::vector<std::string>& args);
 
 // "ProofApp.exe" for "ProofApp" and "\Windows\ProofApp.exe" for "\Windows\ProofApp".
 std::string withExe(std::string_view program);

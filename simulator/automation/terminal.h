@@ -35,6 +35,7 @@
 #include "simulator/automation/screen_words.h"
 #include "simulator/automation/window_selector.h"
 #include "simulator/device/device.h"
+#include "simulator/peripherals/radio_hardware.h"
 
 namespace sim {
 
@@ -140,6 +141,38 @@ public:
     Result answer(int buttonId);
     // Taps the OK button in the window's caption.
     Result close(const WindowSelector& window);
+    // ---- battery -------------------------------------------------------------
+    // The main battery's voltage in millivolts, as the power-status query reports it.
+    Result battery(DWORD millivolts);
+    // The power-status query fails (true) or answers again (false).
+    Result batteryFails(bool fails);
+    // "3900 mV" or "3900 mV, query fails".
+    Result batteryStatus();
+
+    // ---- radios and Radiokit -------------------------------------------------
+    Result radioPower(Radio radio, RadioPower power);
+    // Switching the radio fails (true) or works again (false).
+    Result radioSwitchFails(Radio radio, bool fails);
+    // Switching takes this much device time.
+    Result radioDelay(Radio radio, DWORD deviceMs);
+    // The Radiokit calls since the last radioClear, one line each.
+    Result radioCalls();
+    Result radioClear();
+    enum class RadiokitBuild { Full, Partial };
+    // Installs that build of the library as \Windows\Radiokit.dll.
+    Result radiokitInstall(RadiokitBuild build);
+    // Removes \Windows\Radiokit.dll; fine when it is not there.
+    Result radiokitRemove();
+
+    // ---- device requests -----------------------------------------------------
+    // DEVICE: a recording stream driver ("NDS0:"; case and the colon are free).
+    // The requests since the last clear, one line each, numbered from 1.
+    Result requests(std::string_view device);
+    Result requestsClear(std::string_view device);
+    // "NDS0:" is there (true) or missing (false).
+    Result ndisPresent(bool present);
+    // "NDS0:" fails its requests (true) or answers them again (false).
+    Result ndisFails(bool fails);
 
     // ---- expectations --------------------------------------------------------
     Result expectLog(std::string_view text);
@@ -173,6 +206,37 @@ public:
     // The key events programs injected (keybd_event) since the input log was
     // cleared, in order, written as parseKeyEvents reads them ("none" for none).
     Result expectInjected(std::string_view keyLog);
+
+    // ---- the shell -------------------------------------------------------------
+    // Every registered hotkey, one line each: key, modifiers, id, window, owner.
+    Result hotkeys();
+    // Opens or closes the Start menu, as its button or Escape would.
+    Result startMenu(bool open);
+    // Shows or hides the input panel (SipShowIM).
+    Result sip(bool show);
+    Result expectSip(bool on);
+    // A hotkey of key vk is (or is not) registered. modifiers (MOD_* with
+    // MOD_KEYUP) unset: with any modifiers; set: exactly those. With a program,
+    // only hotkeys owned by a process of that program count.
+    Result expectHotkey(UINT vk, std::optional<UINT> modifiers, bool registered,
+                        std::optional<std::string_view> program = std::nullopt);
+    // A program was started through the shell (ShellExecuteEx) since the last
+    // launchedClear; with args, with exactly the command line they make (as
+    // start makes it: joined by blanks, one with blanks in double quotes).
+    Result expectLaunched(std::string_view program, std::optional<std::vector<std::string>> args = std::nullopt);
+    Result launchedClear();
+    // The foreground window has this title, or this class written "class:NAME".
+    Result expectActive(std::string_view title);
+
+    // The index-th request since the last clear (from 1) has this code and, when
+    // given, exactly this input.
+    Result expectRequest(std::string_view device, size_t index, DWORD code,
+                         const std::optional<std::vector<BYTE>>& input = std::nullopt);
+    Result expectRequests(std::string_view device, size_t count);
+    Result expectRadio(Radio radio, RadioPower power);
+    // The Radiokit calls since the last radioClear, each as RadioCall::describe
+    // writes it ("SetWLANPowerControl(1) -> 1"); blanks count only between words.
+    Result expectRadioCalls(const std::vector<std::string>& calls);
 
 private:
     // Waits until the device is idle; false (after a warning) on timeout.

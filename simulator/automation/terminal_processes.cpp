@@ -17,16 +17,6 @@ namespace {
 using platform::kernel::ProcessInfo;
 using platform::text::toUtf8;
 
-std::string commandLineOf(const std::vector<std::string>& args) {
-    std::string line;
-    for (const auto& arg : args) {
-        if (!line.empty()) line += ' ';
-        bool needsQuotes = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
-        line += needsQuotes ? "\"" + arg + "\"" : arg;
-    }
-    return line;
-}
-
 std::vector<ProcessInfo> instancesOf(std::string_view program, bool runningOnly) {
     std::vector<ProcessInfo> found;
     for (auto& process : platform::kernel::processes()) {

@@ -1,6 +1,9 @@
 #include "simulator/device/device.h"
 
+#include <windows.h>
+
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "platform/debug/debug_log.h"
@@ -9,6 +12,7 @@
 #include "platform/kernel/device_clock.h"
 #include "platform/kernel/process_control.h"
 #include "platform/registry/registry_io.h"
+#include "platform/shell/launches.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_destroy.h"
 #include "simulator/device/default_registry.h"
@@ -24,6 +28,9 @@ namespace {
 // The platform's state is the host process's, so a second device would share
 // (and wreck) the first one's processes, registry and storage.
 std::atomic_flag deviceBooted;
+
+constexpr const WCHAR* kShellProgram = u"\\Windows\\Shell.exe";
+constexpr std::chrono::milliseconds kShellStartTimeout{10000};
 
 }  // namespace
 
@@ -65,11 +72,26 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     loadRegistry();
     // The screen reads its rotation from the registry just loaded.
     platform::window::bootScreen();
+    platform::shell::clearLaunches();
+    startShell();
 }
 
 Device::~Device() { endAllProcesses(); }
 
 void Device::endAllProcesses() { platform::kernel::shutdownAllProcesses(); }
+
+void Device::startShell() {
+    // An image without the shell (a test's tiny image) boots without one.
+    if (GetFileAttributesW(kShellProgram) == INVALID_FILE_ATTRIBUTES) return;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(kShellProgram, u"", nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
+        throw BootError("cannot start the shell: error " + std::to_string(GetLastError()));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The desktop, taskbar and input panel exist before anything else starts.
+    if (!platform::kernel::waitForInputIdle(process.dwProcessId, kShellStartTimeout))
+        throw BootError("the shell did not start");
+}
 
 void Device::loadRegistry() {
     platform::registry::clearRegistry();

@@ -3,9 +3,12 @@
 //
 // Booting prepares the storage root (the device's standard folders and the
 // image's \Windows), restarts the device clock and the process table, clears
-// the debug log, loads the default registry and any extra .reg files, and then
-// sets up the screen (its rotation comes from the registry) and the input stream.
-// Windows left by the host's own threads on an earlier device are dropped.
+// the debug log, powers up the peripherals (fresh battery, radios, drivers),
+// loads the default registry and any extra .reg files, sets up the screen (its
+// rotation comes from the registry) and the input stream, and starts the shell
+// (\Windows\Shell.exe, when the image has it) and waits until its desktop,
+// taskbar and input panel are up. Windows left by the host's own threads on an
+// earlier device are dropped.
 // Destroying the Device ends every device process and, for a temporary storage
 // root, removes it. The platform is one per host process, so only one Device
 // may exist at a time.
@@ -19,6 +22,7 @@
 
 #include "simulator/device/boot_error.h"
 #include "simulator/device/storage_root.h"
+#include "simulator/peripherals/peripherals.h"
 
 namespace sim {
 
@@ -50,6 +54,8 @@ public:
 
     const DeviceOptions& options() const { return options_; }
     const std::filesystem::path& storageRoot() const { return storage_.path(); }
+    // The hardware outside the system: battery, radios, NDIS control device.
+    Peripherals& peripherals() { return peripherals_; }
 
     // Ends every device process (a power-off); the device stays booted.
     void endAllProcesses();
@@ -65,10 +71,14 @@ private:
     };
 
     void loadRegistry();
+    void startShell();
 
     BootLock bootLock_;
     DeviceOptions options_;
     StorageRoot storage_;
+    // After the storage root, so that it goes before it; every process has
+    // ended by then (~Device).
+    Peripherals peripherals_;
 };
 
 }  // namespace sim

@@ -75,6 +75,10 @@ CommandTable standardCommands() {
     table.add(commands::inputCommands());
     table.add(commands::windowCommands());
     table.add(commands::dialogCommands());
+    table.add(commands::shellCommands());
+    table.add(commands::batteryCommands());
+    table.add(commands::radioCommands());
+    table.add(commands::requestCommands());
     return table;
 }
 

@@ -208,5 +208,25 @@ TEST(DeviceShutdown, EndsEveryProcess) {
     EXPECT_EQ(platform::kernel::processes().front().id, firstId);
 }
 
+TEST(DeviceShutdown, NoDeviceThreadOfTheNextBootSharesAHostThreadsId) {
+    // The host thread joins the platform on the first boot and keeps its id;
+    // the window system tells a window's thread by that id.
+    DWORD hostThread = 0;
+    {
+        Device device;
+        hostThread = GetCurrentThreadId();
+    }
+    Device device;
+    for (int i = 0; i < 4; ++i) {
+        PROCESS_INFORMATION info{};
+        ASSERT_TRUE(CreateProcessW(u"ProofApp", u"globals", nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                                   &info));
+        EXPECT_NE(info.dwThreadId, hostThread);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    EXPECT_EQ(GetCurrentThreadId(), hostThread);
+}
+
 }  // namespace
 }  // namespace sim

@@ -27,6 +27,29 @@ TEST(Parse, UnsignedNumbers) {
     EXPECT_EQ(parseDword("0x100000000"), std::nullopt);
 }
 
+TEST(Parse, HotkeyModifiers) {
+    struct Case {
+        const char* text;
+        std::optional<UINT> expected;
+        const char* written;  // how modifiersText writes the result
+    };
+    const Case cases[] = {
+        {"none", 0u, "none"},           {"NONE", 0u, "none"},         {"ALT", 0x0001u, "ALT"},
+        {"ctl", 0x0002u, "CTL"},        {"Ctrl", 0x0002u, "CTL"},      {"CONTROL", 0x0002u, "CTL"},
+        {"SHIFT", 0x0004u, "SHIFT"},    {"WIN", 0x0008u, "WIN"},       {"KEYUP", 0x1000u, "KEYUP"},
+        {"ALT+SHIFT", 0x0005u, "ALT+SHIFT"},  {"keyup+ctl", 0x1002u, "CTL+KEYUP"},
+        {"0x1001", 0x1001u, "ALT+KEYUP"}, {"0x20", 0x20u, "0x20"},     {"ALT+", std::nullopt, ""},
+        {"", std::nullopt, ""},         {"ALT SHIFT", std::nullopt, ""}, {"META", std::nullopt, ""},
+        {"+ALT", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseModifiers(c.text), c.expected) << '"' << c.text << '"';
+        if (c.expected) {
+            EXPECT_EQ(modifiersText(*c.expected), c.written) << c.text;
+        }
+    }
+}
+
 TEST(Parse, PositiveRates) {
     EXPECT_EQ(parsePositive("100"), 100.0);
     EXPECT_EQ(parsePositive("0.5"), 0.5);

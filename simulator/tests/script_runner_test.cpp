@@ -85,7 +85,8 @@ TEST_F(ScriptRun, QuotedWordsKeepBlanksAndBackslashes) {
 
 TEST_F(ScriptRun, EchoesCommandsAndNotes) {
     const std::string out = run("echo hello  world\nstart ProofApp globals\n", {.echoCommands = true});
-    EXPECT_EQ(out, "hello world\n> start ProofApp globals\nstarted \\Windows\\ProofApp.exe as process 256\nOK\n");
+    // The shell started at boot is process 256.
+    EXPECT_EQ(out, "hello world\n> start ProofApp globals\nstarted \\Windows\\ProofApp.exe as process 257\nOK\n");
 }
 
 TEST_F(ScriptRun, QuitSkipsTheRest) {

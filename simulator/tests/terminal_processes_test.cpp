@@ -35,10 +35,12 @@ TEST_F(TerminalProcesses, PassesArgumentsWithBlanksQuoted) {
     ASSERT_OK(terminal.start("ProofApp", {"mutex", "two words", ""}));
     auto listing = terminal.ps();
     ASSERT_OK(listing);
-    ASSERT_EQ(listing.output.size(), 2u);
-    EXPECT_TRUE(listing.output[1].ends_with("\\Windows\\ProofApp.exe mutex \"two words\" \"\""))
-        << listing.output[1];
-    EXPECT_NE(listing.output[1].find("running"), std::string::npos) << listing.output[1];
+    // A heading, the shell started at boot, the program.
+    ASSERT_EQ(listing.output.size(), 3u);
+    EXPECT_NE(listing.output[1].find("\\Windows\\Shell.exe"), std::string::npos) << listing.output[1];
+    EXPECT_TRUE(listing.output[2].ends_with("\\Windows\\ProofApp.exe mutex \"two words\" \"\""))
+        << listing.output[2];
+    EXPECT_NE(listing.output[2].find("running"), std::string::npos) << listing.output[2];
 }
 
 TEST_F(TerminalProcesses, KillEndsEveryInstance) {

@@ -1,7 +1,8 @@
 // The automation API's screen, touch, keys, windows and message boxes, and how
 // termsim's commands read their arguments. ProofWindow (a maximised window with
-// a focused red pad 100, a disabled green pad 101 and a hidden pad 102) and ProofDlg (a dialog
-// whose disc asks a yes/no question) are the programs on the screen.
+// a focused red pad 100, a disabled green pad 101 and a hidden pad 102) and
+// ProofDlg (a dialog whose disc asks a yes/no question) are the programs on the
+// screen.
 #include <windows.h>
 
 #include <algorithm>
@@ -67,7 +68,6 @@ TEST_F(ScreenCommands, ReadTheirArgumentsAndSayWhatIsMissing) {
         {"close class:Nothing", "t.tsim:1: no window of class Nothing shows on the screen\n"},
         {"rotate 45", "t.tsim:1: cannot turn the screen to 45 degrees (0, 90, 180 or 270)\n"},
         {"rotate left", "t.tsim:1: \"left\" is not an angle\n"},
-        {"windows", "no windows\nOK\n"},
         {"wait window Nowhere 100", "t.tsim:1: no window \"Nowhere\" showed within 100 ms\n"},
         {"wait messagebox 50", "t.tsim:1: no message box showed within 50 ms\n"},
         {"wait messagebox soon", "t.tsim:1: \"soon\" is not a time in milliseconds\n"},
@@ -107,6 +107,12 @@ TEST_F(ScreenCommands, ReadTheirArgumentsAndSayWhatIsMissing) {
         {"screenshot x.png Nowhere", "t.tsim:1: no window \"Nowhere\" shows on the screen\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.line), c.output) << c.line;
+    // At boot only the shell's windows are there; the desktop is at the bottom.
+    const std::string windows = run("windows");
+    EXPECT_NE(windows.find("DesktopExplorerWindow \"Desktop\" style 90000000 ex 00000000 visible enabled focus "
+                           "foreground rect 0,0 240x320 owner - process 256\nOK\n"),
+              std::string::npos)
+        << windows;
 }
 
 class ProofWindowOnScreen : public BootedTerminal {
@@ -170,19 +176,22 @@ TEST_F(ProofWindowOnScreen, TapsAndKeysReachTheWindowAndAreLogged) {
 TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
     Result listing = terminal.windows();
     ASSERT_OK(listing);
-    ASSERT_EQ(listing.output.size(), 4u);
-    EXPECT_NE(listing.output[0].find(" ProofWindow \"Proof Window\" style 90C00000 ex 80000000 visible enabled "
-                                     "foreground rect -1,25 242x296 owner - process 256"),
+    // The shell's topmost windows (input panel, taskbar, Start menu) lead, the
+    // program and its three controls follow, the shell's desktop comes last.
+    ASSERT_EQ(listing.output.size(), 8u);
+    EXPECT_NE(listing.output[3].find(" ProofWindow \"Proof Window\" style 90C00000 ex 80000000 visible enabled "
+                                     "foreground rect -1,25 242x296 owner - process 257"),
               std::string::npos)
-        << listing.output[0];
-    EXPECT_TRUE(listing.output[1].starts_with("  ")) << listing.output[1];
-    EXPECT_NE(listing.output[1].find("\"pad\" id 100 style 50000000 ex 00000000 visible enabled focus rect 10,62 "),
-              std::string::npos)
-        << listing.output[1];
-    EXPECT_NE(listing.output[2].find("id 101 style 58000000 ex 00000000 visible disabled rect"), std::string::npos)
-        << listing.output[2];
-    EXPECT_NE(listing.output[3].find("id 102 style 40000000 ex 00000000 hidden enabled rect"), std::string::npos)
         << listing.output[3];
+    EXPECT_TRUE(listing.output[4].starts_with("  ")) << listing.output[4];
+    EXPECT_NE(listing.output[4].find("\"pad\" id 100 style 50000000 ex 00000000 visible enabled focus rect 10,62 "),
+              std::string::npos)
+        << listing.output[4];
+    EXPECT_NE(listing.output[5].find("id 101 style 58000000 ex 00000000 visible disabled rect"), std::string::npos)
+        << listing.output[5];
+    EXPECT_NE(listing.output[6].find("id 102 style 40000000 ex 00000000 hidden enabled rect"), std::string::npos)
+        << listing.output[6];
+    EXPECT_NE(listing.output[7].find("DesktopExplorerWindow"), std::string::npos) << listing.output[7];
 
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Visible));
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Foreground));

@@ -5,6 +5,7 @@
 // only where pointers are 4 bytes; elsewhere they are skipped.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aygshell.h>
 
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,44 @@ const RecordCase kRecords[] = {
     RECORD(OVERLAPPED, 20, true, FIELD(OVERLAPPED, Internal, 0, 4),
            FIELD(OVERLAPPED, InternalHigh, 4, 4), FIELD(OVERLAPPED, Offset, 8, 4),
            FIELD(OVERLAPPED, OffsetHigh, 12, 4), FIELD(OVERLAPPED, hEvent, 16, 4)),
+    RECORD(SHACTIVATEINFO, 12, true, FIELD(SHACTIVATEINFO, cbSize, 0, 4),
+           FIELD(SHACTIVATEINFO, hwndLastFocus, 4, 4)),
+    RECORD(SHMENUBARINFO, 36, true, FIELD(SHMENUBARINFO, cbSize, 0, 4),
+           FIELD(SHMENUBARINFO, hwndParent, 4, 4), FIELD(SHMENUBARINFO, dwFlags, 8, 4),
+           FIELD(SHMENUBARINFO, nToolBarId, 12, 4), FIELD(SHMENUBARINFO, hInstRes, 16, 4),
+           FIELD(SHMENUBARINFO, nBmpId, 20, 4), FIELD(SHMENUBARINFO, cBmpImages, 24, 4),
+           FIELD(SHMENUBARINFO, hwndMB, 28, 4), FIELD(SHMENUBARINFO, clrBk, 32, 4)),
+    RECORD(SHINITDLGINFO, 12, true, FIELD(SHINITDLGINFO, dwMask, 0, 4),
+           FIELD(SHINITDLGINFO, hDlg, 4, 4), FIELD(SHINITDLGINFO, dwFlags, 8, 4)),
+    RECORD(SIPINFO, 48, true, FIELD(SIPINFO, cbSize, 0, 4), FIELD(SIPINFO, fdwFlags, 4, 4),
+           FIELD(SIPINFO, rcVisibleDesktop.left, 8, 4), FIELD(SIPINFO, rcVisibleDesktop.bottom, 20, 4),
+           FIELD(SIPINFO, rcSipRect.left, 24, 4), FIELD(SIPINFO, rcSipRect.bottom, 36, 4),
+           FIELD(SIPINFO, dwImDataSize, 40, 4), FIELD(SIPINFO, pvImData, 44, 4)),
+    RECORD(SHELLEXECUTEINFO, 60, true, FIELD(SHELLEXECUTEINFO, cbSize, 0, 4),
+           FIELD(SHELLEXECUTEINFO, fMask, 4, 4), FIELD(SHELLEXECUTEINFO, hwnd, 8, 4),
+           FIELD(SHELLEXECUTEINFO, lpVerb, 12, 4), FIELD(SHELLEXECUTEINFO, lpFile, 16, 4),
+           FIELD(SHELLEXECUTEINFO, lpParameters, 20, 4), FIELD(SHELLEXECUTEINFO, lpDirectory, 24, 4),
+           FIELD(SHELLEXECUTEINFO, nShow, 28, 4), FIELD(SHELLEXECUTEINFO, hInstApp, 32, 4),
+           FIELD(SHELLEXECUTEINFO, lpIDList, 36, 4), FIELD(SHELLEXECUTEINFO, lpClass, 40, 4),
+           FIELD(SHELLEXECUTEINFO, hkeyClass, 44, 4), FIELD(SHELLEXECUTEINFO, dwHotKey, 48, 4),
+           FIELD(SHELLEXECUTEINFO, hIcon, 52, 4), FIELD(SHELLEXECUTEINFO, hProcess, 56, 4)),
+    RECORD(SYSTEM_POWER_STATUS_EX2, 56, false, FIELD(SYSTEM_POWER_STATUS_EX2, ACLineStatus, 0, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFlag, 1, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifePercent, 2, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifeTime, 4, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFullLifeTime, 8, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryFlag, 13, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifePercent, 14, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifeTime, 16, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryFullLifeTime, 20, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryVoltage, 24, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryCurrent, 28, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryAverageCurrent, 32, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryAverageInterval, 36, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatterymAHourConsumed, 40, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryTemperature, 44, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryVoltage, 48, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryChemistry, 52, 1)),
 };
 
 // Names the record in test output instead of dumping its bytes.

@@ -24,6 +24,10 @@ std::vector<Command> screenCommands();    // rotate, screenshot, windows, expect
 std::vector<Command> inputCommands();     // tap, press, release, click, key, input, expect injected
 std::vector<Command> windowCommands();    // wait window, close, expect window/control
 std::vector<Command> dialogCommands();    // answer, wait messagebox, expect messagebox/no-messagebox/cursor
+std::vector<Command> shellCommands();     // hotkeys, startmenu, sip, launched, expect sip/hotkey/launched/active
+std::vector<Command> batteryCommands();   // battery, battery fail/ok
+std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
+std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);
