@@ -141,6 +141,17 @@ public:
     Result answer(int buttonId);
     // Taps the OK button in the window's caption.
     Result close(const WindowSelector& window);
+    // ---- camera ("CAM1:") ----------------------------------------------------
+    // What the sensor looks at: "test" for the synthetic test scene, else a
+    // host PNG or JPEG file stretched over the sensor.
+    Result cameraScene(std::string_view testOrHostFile);
+    // Preview frames per second of device time.
+    Result cameraFps(uint64_t fps);
+    // Turns on one of the driver's failure switches (camera::cameraFaults()),
+    // or "ok" turns them all off.
+    Result cameraFail(std::string_view what);
+    // The driver's state and counters, one line each.
+    Result cameraStatus();
     // ---- battery -------------------------------------------------------------
     // The main battery's voltage in millivolts, as the power-status query reports it.
     Result battery(DWORD millivolts);
@@ -165,7 +176,7 @@ public:
     Result radiokitRemove();
 
     // ---- device requests -----------------------------------------------------
-    // DEVICE: a recording stream driver ("NDS0:"; case and the colon are free).
+    // DEVICE: a recording stream driver ("NDS0:", "CAM1:"; case and the colon are free).
     // The requests since the last clear, one line each, numbered from 1.
     Result requests(std::string_view device);
     Result requestsClear(std::string_view device);
@@ -185,6 +196,10 @@ public:
     // `*` and `?` may appear in the last component.
     Result expectFile(std::string_view devicePath);
     Result expectNoFile(std::string_view devicePath);
+    // The file (the newest match when the last component has `*` or `?`) is a
+    // picture of width × height that decodes as format ("bmp" or "jpg"), or as
+    // what its first bytes say when format is empty.
+    Result expectImage(std::string_view devicePath, int width, int height, std::string_view format = {});
     // The words are read by the value's type (see RegValue::matches).
     Result expectReg(std::string_view key, std::string_view name, const std::vector<std::string>& value);
     Result expectReg(std::string_view key, std::string_view name, DWORD value);

@@ -31,10 +31,13 @@ Peripherals::Peripherals() {
     registerDriver(RadioHardware::kName, radios_);
     setNdisPresent(true);
     recording_[platform::text::toUtf8(NdisControlDevice::kName)] = ndis_.get();
+    registerDriver(camera::kCameraDeviceName, camera_);
+    recording_[platform::text::toUtf8(camera::kCameraDeviceName)] = camera_.get();
 }
 
 Peripherals::~Peripherals() {
     platform::files::unregisterStreamDriver(RadioHardware::kName);
+    platform::files::unregisterStreamDriver(camera::kCameraDeviceName);
     setNdisPresent(false);
 }
 

@@ -76,6 +76,7 @@ CommandTable standardCommands() {
     table.add(commands::windowCommands());
     table.add(commands::dialogCommands());
     table.add(commands::shellCommands());
+    table.add(commands::cameraCommands());
     table.add(commands::batteryCommands());
     table.add(commands::radioCommands());
     table.add(commands::requestCommands());

@@ -114,7 +114,7 @@ TEST_F(NdisDevice, CanBeMissing) {
 }
 
 TEST_F(NdisDevice, OnlyRecordingDevicesAnswer) {
-    for (const char* device : {"CAM1:", "RDO1:", "NDS1:", ""}) {
+    for (const char* device : {"COM1:", "RDO1:", "NDS1:", ""}) {
         const Result result = terminal.requests(device);
         EXPECT_FALSE(result.ok) << device;
         EXPECT_EQ(result.message, "no device " + std::string(device) + " records its requests");

@@ -53,9 +53,44 @@ void save(const Bytes& bytes, const std::filesystem::path& file) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+// The AND mask, bottom-up: set where a pixel is less than half covered.
+void putMask(Bytes& out, const Canvas& canvas) {
+    const int w = canvas.width(), h = canvas.height();
+    const size_t maskRow = rowBytes(w, 1);
+    for (int y = h - 1; y >= 0; --y) {
+        Bytes row(maskRow, 0);
+        for (int x = 0; x < w; ++x) {
+            if (canvas.at(x, y).a < 0.5f) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+}
+
+// A 32-bit icon image: BGRA colours with their own alpha, then the AND mask
+// for readers that ignore the alpha.
+Bytes trueColorIconImage(const Canvas& canvas) {
+    const int w = canvas.width(), h = canvas.height();
+    const size_t colorRow = rowBytes(w, 32), maskRow = rowBytes(w, 1);
+    Bytes out;
+    putInfoHeader(out, w, h * 2, 32, static_cast<uint32_t>((colorRow + maskRow) * h), 0);
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const Color& c = canvas.at(x, y);
+            const Rgb rgb = rgbAt(canvas, x, y);
+            out.push_back(rgb.b);
+            out.push_back(rgb.g);
+            out.push_back(rgb.r);
+            out.push_back(byteOf(c.a));
+        }
+    }
+    putMask(out, canvas);
+    return out;
+}
+
 // One icon image: header (height counting both masks), palette, colour
 // indices and the AND mask, each bottom-up.
 Bytes iconImage(const Canvas& canvas, int bitsPerPixel) {
+    if (bitsPerPixel == 32) return trueColorIconImage(canvas);
     const int w = canvas.width(), h = canvas.height();
     auto opaque = [&](int x, int y) { return canvas.at(x, y).a >= 0.5f; };
 
@@ -89,13 +124,7 @@ Bytes iconImage(const Canvas& canvas, int bitsPerPixel) {
         }
         out.insert(out.end(), row.begin(), row.end());
     }
-    for (int y = h - 1; y >= 0; --y) {
-        Bytes row(maskRow, 0);
-        for (int x = 0; x < w; ++x) {
-            if (!opaque(x, y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
+    putMask(out, canvas);
     return out;
 }
 
@@ -136,7 +165,7 @@ void writeIcon(const std::vector<IconImage>& images, const std::filesystem::path
         const Canvas& canvas = *images[i].canvas;
         out.push_back(static_cast<uint8_t>(canvas.width()));
         out.push_back(static_cast<uint8_t>(canvas.height()));
-        out.push_back(images[i].bitsPerPixel == 4 ? 16 : 0);  // colours; 0 for 256
+        out.push_back(images[i].bitsPerPixel == 4 ? 16 : 0);  // colours; 0 for 256 or more
         out.push_back(0);
         put16(out, 1);
         put16(out, static_cast<uint32_t>(images[i].bitsPerPixel));

@@ -1,5 +1,5 @@
 // Writing the pictures as the platform's files: uncompressed 24-bit .bmp files
-// and .ico files of palette images with their transparency masks.
+// and .ico files of palette or 32-bit images with their transparency masks.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,7 @@ void writeBitmap(const Canvas& canvas, const std::filesystem::path& file);
 
 struct IconImage {
     const Canvas* canvas;
-    int bitsPerPixel;  // 4 or 8
+    int bitsPerPixel;  // 4 or 8 (a palette), or 32 (colours with alpha)
 };
 
 // One icon file holding the images in the order given. Pixels less than half

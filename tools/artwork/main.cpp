@@ -1,10 +1,11 @@
-// artwork: draws the switch programs' state bitmaps and icons into the source
-// tree (the files are committed; the build does not remake them).
+// artwork: draws the programs' state bitmaps and icons into the source tree
+// (the files are committed; the build does not remake them).
 //
 //   artwork --font FONT.ttf --out SOURCE_ROOT
 //
 // writes switch/airswitch/res/{state_on,state_off,state_fail}.bmp and
-// AirSwitch.ico, and the same under switch/pairswitch/res with PairSwitch.ico.
+// AirSwitch.ico, the same under switch/pairswitch/res with PairSwitch.ico, and
+// hotkey/res/Keyrelay.ico.
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
         writeIcon({{&mast32, 4}, {&mast16, 4}, {&mast32, 8}, {&mast16, 8}}, air / "AirSwitch.ico");
         const Canvas rune16 = drawBluetoothIcon(16), rune32 = drawBluetoothIcon(32);
         writeIcon({{&rune32, 8}, {&rune16, 8}}, pair / "PairSwitch.ico");
+
+        const fs::path keyrelay = root / "hotkey" / "res";
+        fs::create_directories(keyrelay);
+        const Canvas key16 = drawKeyRelayIcon(16), key32 = drawKeyRelayIcon(32), key48 = drawKeyRelayIcon(48);
+        writeIcon({{&key16, 4}, {&key32, 4}, {&key48, 4}, {&key16, 8}, {&key32, 8}, {&key48, 8}, {&key16, 32},
+                   {&key32, 32}, {&key48, 32}},
+                  keyrelay / "Keyrelay.ico");
     } catch (const std::exception& error) {
         std::cerr << "artwork: " << error.what() << "\n";
         return 1;

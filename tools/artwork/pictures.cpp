@@ -143,4 +143,31 @@ Canvas drawBluetoothIcon(int size) {
     return canvas;
 }
 
+Canvas drawKeyRelayIcon(int size) {
+    Canvas canvas(size, size, kClear);
+    const float s = size / 32.0f;  // drawn on a 32-unit grid
+    const float edge = std::max(1.0f * s, 1.0f);
+    // The big key: a grey cap with a lighter top face.
+    const Shape cap = roundedRect({1 * s, 9 * s}, {21 * s, 29 * s}, 4 * s);
+    canvas.fill(cap, solid(rgb(60, 60, 70)));
+    canvas.fill(roundedRect({1 * s + edge, 9 * s + edge}, {21 * s - edge, 29 * s - edge}, 4 * s - edge),
+                verticalGradient(9 * s, rgb(235, 235, 240), 29 * s, rgb(165, 165, 180)));
+    canvas.fill(roundedRect({4 * s, 11 * s}, {18 * s, 24 * s}, 3 * s),
+                verticalGradient(11 * s, rgb(255, 255, 255), 24 * s, rgb(205, 205, 215)));
+    // The small key it relays to: blue.
+    const Shape small = roundedRect({20 * s, 1 * s}, {31 * s, 12 * s}, 2.5f * s);
+    canvas.fill(small, solid(rgb(0, 45, 130)));
+    canvas.fill(roundedRect({20 * s + edge, 1 * s + edge}, {31 * s - edge, 12 * s - edge}, 2.5f * s - edge),
+                verticalGradient(1 * s, rgb(90, 160, 250), 12 * s, rgb(20, 90, 200)));
+    // The arrow from the big key's face to the small key.
+    const float line = std::max(2.4f * s, 1.6f);
+    const Point head{21.5f * s, 13.5f * s};
+    const Shape shaft = polyline({{10 * s, 18 * s}, {14 * s, 17 * s}, {18.5f * s, 15.5f * s}, head}, line);
+    const Shape tip = polygon({{head.x + 2.5f * s, head.y - 2.5f * s},
+                               {head.x - 4.5f * s, head.y - 1.0f * s},
+                               {head.x + 0.5f * s, head.y + 4.0f * s}});
+    canvas.fill(unite({shaft, tip}), solid(rgb(200, 40, 30)));
+    return canvas;
+}
+
 }  // namespace artwork

@@ -1,4 +1,5 @@
-// The switch programs' pictures: the 120 x 120 state buttons and the icons.
+// The programs' pictures: the switch programs' 120 x 120 state buttons and the
+// program icons.
 #pragma once
 
 #include <string_view>
@@ -35,5 +36,8 @@ Canvas drawButton(const Font& font, Symbol symbol, const ButtonColors& colors, s
 Canvas drawMastIcon(int size);
 // PairSwitch's program icon: the blue Bluetooth emblem.
 Canvas drawBluetoothIcon(int size);
+// Keyrelay's program icon: a key cap passing its press on, an arrow bending
+// from it to a second, smaller key.
+Canvas drawKeyRelayIcon(int size);
 
 }  // namespace artwork

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <aygshell.h>
+#include <imaging.h>
+#include <camdrv.h>
 
 #include <cstdint>
 #include <cstring>
@@ -119,6 +121,21 @@ const RecordCase kRecords[] = {
            FIELD(SHELLEXECUTEINFO, lpIDList, 36, 4), FIELD(SHELLEXECUTEINFO, lpClass, 40, 4),
            FIELD(SHELLEXECUTEINFO, hkeyClass, 44, 4), FIELD(SHELLEXECUTEINFO, dwHotKey, 48, 4),
            FIELD(SHELLEXECUTEINFO, hIcon, 52, 4), FIELD(SHELLEXECUTEINFO, hProcess, 56, 4)),
+    RECORD(CAM_FORMAT, 48, false, FIELD(CAM_FORMAT, dwColorSpace, 0, 4),
+           FIELD(CAM_FORMAT, dwFormat, 4, 4), FIELD(CAM_FORMAT, dwWidth, 8, 4),
+           FIELD(CAM_FORMAT, dwHeight, 12, 4), FIELD(CAM_FORMAT, rcDest.left, 16, 4),
+           FIELD(CAM_FORMAT, rcDest.bottom, 28, 4), FIELD(CAM_FORMAT, rcSource.left, 32, 4),
+           FIELD(CAM_FORMAT, rcSource.top, 36, 4), FIELD(CAM_FORMAT, rcSource.right, 40, 4),
+           FIELD(CAM_FORMAT, rcSource.bottom, 44, 4)),
+    RECORD(CAM_SENSOR_INFO, 52, false, FIELD(CAM_SENSOR_INFO, dwResolutionMask, 0, 4),
+           FIELD(CAM_SENSOR_INFO, dwColorSpaceMask, 4, 4), FIELD(CAM_SENSOR_INFO, dwReserved, 8, 4),
+           FIELD(CAM_SENSOR_INFO, dwRgbFormatMask, 12, 4),
+           FIELD(CAM_SENSOR_INFO, dwYuvFormatMask, 16, 4), FIELD(CAM_SENSOR_INFO, abInfo5[0], 20, 1),
+           FIELD(CAM_SENSOR_INFO, abInfo5[9], 29, 1), FIELD(CAM_SENSOR_INFO, abInfo6[0], 30, 1),
+           FIELD(CAM_SENSOR_INFO, abInfo7[0], 40, 1), FIELD(CAM_SENSOR_INFO, abInfo7[9], 49, 1)),
+    RECORD(CAM_JPEG_REQUEST, 20, true, FIELD(CAM_JPEG_REQUEST, bMode, 0, 1),
+           FIELD(CAM_JPEG_REQUEST, pszFileName, 4, 4), FIELD(CAM_JPEG_REQUEST, dwWidth, 8, 4),
+           FIELD(CAM_JPEG_REQUEST, dwHeight, 12, 4), FIELD(CAM_JPEG_REQUEST, dwQuality, 16, 4)),
     RECORD(SYSTEM_POWER_STATUS_EX2, 56, false, FIELD(SYSTEM_POWER_STATUS_EX2, ACLineStatus, 0, 1),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFlag, 1, 1),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifePercent, 2, 1),
@@ -136,6 +153,23 @@ const RecordCase kRecords[] = {
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryTemperature, 44, 4),
            FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryVoltage, 48, 4),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryChemistry, 52, 1)),
+    RECORD(GUID, 16, false, FIELD(GUID, Data1, 0, 4), FIELD(GUID, Data2, 4, 2), FIELD(GUID, Data3, 6, 2),
+           FIELD(GUID, Data4[0], 8, 1), FIELD(GUID, Data4[7], 15, 1)),
+    RECORD(BitmapData, 24, true, FIELD(BitmapData, Width, 0, 4), FIELD(BitmapData, Height, 4, 4),
+           FIELD(BitmapData, Stride, 8, 4), FIELD(BitmapData, PixelFormat, 12, 4),
+           FIELD(BitmapData, Scan0, 16, 4), FIELD(BitmapData, Reserved, 20, 4)),
+    // Its resolutions are doubles, which sit on 8-byte boundaries on the device.
+    RECORD(ImageInfo, 64, false, FIELD(ImageInfo, RawDataFormat.Data1, 0, 4),
+           FIELD(ImageInfo, PixelFormat, 16, 4), FIELD(ImageInfo, Width, 20, 4),
+           FIELD(ImageInfo, Height, 24, 4), FIELD(ImageInfo, TileWidth, 28, 4),
+           FIELD(ImageInfo, TileHeight, 32, 4), FIELD(ImageInfo, Flags, 56, 4)),
+    RECORD(ImageCodecInfo, 76, true, FIELD(ImageCodecInfo, Clsid.Data1, 0, 4),
+           FIELD(ImageCodecInfo, FormatID.Data1, 16, 4), FIELD(ImageCodecInfo, CodecName, 32, 4),
+           FIELD(ImageCodecInfo, DllName, 36, 4), FIELD(ImageCodecInfo, FormatDescription, 40, 4),
+           FIELD(ImageCodecInfo, FilenameExtension, 44, 4), FIELD(ImageCodecInfo, MimeType, 48, 4),
+           FIELD(ImageCodecInfo, Flags, 52, 4), FIELD(ImageCodecInfo, Version, 56, 4),
+           FIELD(ImageCodecInfo, SigCount, 60, 4), FIELD(ImageCodecInfo, SigSize, 64, 4),
+           FIELD(ImageCodecInfo, SigPattern, 68, 4), FIELD(ImageCodecInfo, SigMask, 72, 4)),
 };
 
 // Names the record in test output instead of dumping its bytes.

@@ -25,6 +25,7 @@ std::vector<Command> inputCommands();     // tap, press, release, click, key, in
 std::vector<Command> windowCommands();    // wait window, close, expect window/control
 std::vector<Command> dialogCommands();    // answer, wait messagebox, expect messagebox/no-messagebox/cursor
 std::vector<Command> shellCommands();     // hotkeys, startmenu, sip, launched, expect sip/hotkey/launched/active
+std::vector<Command> cameraCommands();    // camera …, expect image
 std::vector<Command> batteryCommands();   // battery, battery fail/ok
 std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
 std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests

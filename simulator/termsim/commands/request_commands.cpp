@@ -10,7 +10,7 @@ std::vector<Command> requestCommands() {
         {.name = "requests",
          .usage = "requests DEVICE",
          .summary = "lists the device-control requests DEVICE received since the last clear",
-         .details = "DEVICE is a recording stream driver, NDS0: (case and the colon are free). A line: "
+         .details = "DEVICE is a recording stream driver, NDS0: or CAM1: (case and the colon are free). A line: "
                     "number, code, input bytes in hex, output buffer size (none: no buffer).",
          .minArgs = 1,
          .maxArgs = 1,

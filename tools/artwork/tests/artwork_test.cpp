@@ -170,6 +170,8 @@ void expectIcons(const char* file, const std::vector<IconEntry>& wanted) {
 TEST(ProgramIcons, HoldTheSizesAndDepthsEachProgramShips) {
     expectIcons("switch/airswitch/res/AirSwitch.ico", {{32, 4}, {16, 4}, {32, 8}, {16, 8}});
     expectIcons("switch/pairswitch/res/PairSwitch.ico", {{32, 8}, {16, 8}});
+    expectIcons("hotkey/res/Keyrelay.ico",
+                {{16, 4}, {32, 4}, {48, 4}, {16, 8}, {32, 8}, {48, 8}, {16, 32}, {32, 32}, {48, 32}});
 }
 
 }  // namespace

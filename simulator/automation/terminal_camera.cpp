@@ -1,0 +1,136 @@
+// The camera driver "CAM1:" seen from outside: its scene, its frame rate, its
+// failure switches, and the pictures it and its clients leave on the device.
+#include <windows.h>
+
+#include <span>
+
+#include "platform/gdi/bmp_reader.h"
+#include "simulator/automation/device_files.h"
+#include "simulator/automation/terminal.h"
+#include "simulator/camera/jpeg_codec.h"
+
+namespace sim {
+namespace {
+
+std::string faultList() {
+    std::string names;
+    for (const auto& info : camera::cameraFaults()) names += (names.empty() ? "" : ", ") + std::string(info.name);
+    return names;
+}
+
+struct Picture {
+    std::string format;  // "bmp" or "jpg"
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes bytes as the format; nullopt with *problem when they are not one.
+std::optional<Picture> decodeAs(std::string_view format, std::span<const uint8_t> bytes, std::string* problem) {
+    if (format == "bmp") {
+        DWORD error = 0;
+        auto image = platform::gdi::readBmp(bytes, &error);
+        if (!image) {
+            *problem = "no BMP picture (error " + std::to_string(error) + ")";
+            return std::nullopt;
+        }
+        return Picture{"bmp", image->pixels->width(), image->pixels->height()};
+    }
+    std::string why;
+    auto image = camera::decodeJpeg(bytes, &why);
+    if (!image) {
+        *problem = "no JPEG picture (" + why + ")";
+        return std::nullopt;
+    }
+    return Picture{"jpg", image->width, image->height};
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+}  // namespace
+
+Result Terminal::cameraScene(std::string_view testOrHostFile) {
+    settle();
+    if (testOrHostFile == "test") {
+        device_.peripherals().camera().setScene(camera::Scene::testScene());
+        return Result::success("the camera sees the test scene");
+    }
+    std::string error;
+    auto scene = camera::Scene::fromFile(std::filesystem::path(testOrHostFile), &error);
+    if (!scene) return Result::failure(error);
+    device_.peripherals().camera().setScene(std::move(scene));
+    return Result::success("the camera sees " + std::string(testOrHostFile));
+}
+
+Result Terminal::cameraFps(uint64_t fps) {
+    settle();
+    if (fps < 1 || fps > camera::kMaxFps || !device_.peripherals().camera().setFps(static_cast<uint32_t>(fps))) {
+        return Result::failure("the frame rate must be 1 to " + std::to_string(camera::kMaxFps));
+    }
+    return Result::success();
+}
+
+Result Terminal::cameraFail(std::string_view what) {
+    settle();
+    if (what == "ok") {
+        device_.peripherals().camera().clearFaults();
+        return Result::success("the camera works normally");
+    }
+    auto fault = camera::cameraFaultNamed(what);
+    if (!fault) return Result::failure("no camera failure \"" + std::string(what) + "\" (" + faultList() + ", ok)");
+    device_.peripherals().camera().setFault(*fault, true);
+    return Result::success();
+}
+
+Result Terminal::cameraStatus() {
+    settle();
+    const auto status = device_.peripherals().camera().status();
+    auto window = [](const CAM_FORMAT& f) {
+        const RECT& r = f.rcSource;
+        return sizeText(int(f.dwWidth), int(f.dwHeight)) + " from " + std::to_string(r.left) + "," +
+               std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
+    std::string faults;
+    for (auto fault : device_.peripherals().camera().faults()) faults += std::string(faults.empty() ? "" : " ") + camera::cameraFaultName(fault);
+    Result result = Result::success();
+    result.output = {
+        "scene " + status.scene + ", " + std::to_string(status.fps) + " frames per second",
+        std::string(status.open ? "open" : "closed") + (status.streaming ? ", previewing" : "") +
+            (status.frameBusy ? ", client busy" : "") + (status.flashOn ? ", flash on" : ""),
+        "preview " + window(status.previewFormat) + " (preview field), still " + window(status.stillFormat),
+        "frames: " + std::to_string(status.framesDelivered) + " signalled, " + std::to_string(status.framesSkipped) +
+            " skipped, " + std::to_string(status.framesRead) + " read; stops acknowledged: " +
+            std::to_string(status.stopsAcknowledged),
+        "stills: " + std::to_string(status.stillsTaken) + " taken, " + std::to_string(status.jpegsWritten) +
+            " saved as JPEG; autofocus runs: " + std::to_string(status.autofocusRuns),
+        "failures: " + (faults.empty() ? std::string("none") : faults),
+    };
+    return result;
+}
+
+Result Terminal::expectImage(std::string_view devicePath, int width, int height, std::string_view format) {
+    settle();
+    if (!format.empty() && format != "bmp" && format != "jpg") {
+        return Result::failure("the picture format is bmp or jpg, not \"" + std::string(format) + "\"");
+    }
+    std::string problem;
+    auto path = newestMatchingFile(devicePath, &problem);
+    if (!path) return Result::mismatch("a picture " + std::string(devicePath), problem);
+    auto bytes = readDeviceFile(*path, &problem);
+    if (!bytes) return Result::failure(problem);
+
+    std::string wanted(format);
+    if (wanted.empty()) {
+        const bool bmp = bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M';
+        wanted = bmp ? "bmp" : "jpg";
+    }
+    const std::string expected =
+        *path + " to be a " + sizeText(width, height) + (wanted == "bmp" ? " BMP" : " JPEG") + " picture";
+    auto picture = decodeAs(wanted, *bytes, &problem);
+    if (!picture) return Result::mismatch(expected, problem);
+    if (picture->width != width || picture->height != height) {
+        return Result::mismatch(expected, sizeText(picture->width, picture->height));
+    }
+    return Result::success(*path + ": " + sizeText(width, height) + (wanted == "bmp" ? " BMP" : " JPEG"));
+}
+
+}  // namespace sim
