@@ -192,10 +192,11 @@ std::shared_ptr<DialogState> dialogStateOf(HWND hwnd) {
 DLGPROC dialogProcedureOf(HWND hwnd) {
     WindowLock lock(windowLock());
     auto window = findWindow(hwnd);
-    if (!window) return nullptr;
+    // A window that is no dialog has no dialog procedure, whatever its extra bytes hold.
+    if (!window || !window->dialog) return nullptr;
     if (window->windowClass->windowExtra >= DLGWINDOWEXTRA)
         return reinterpret_cast<DLGPROC>(window->extra[DWL_DLGPROC / 4]);
-    return window->dialog ? window->dialog->proc : nullptr;
+    return window->dialog->proc;
 }
 
 SIZE baseUnitsOfFont(HFONT font) {

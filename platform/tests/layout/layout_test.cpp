@@ -170,6 +170,20 @@ const RecordCase kRecords[] = {
            FIELD(ImageCodecInfo, Flags, 52, 4), FIELD(ImageCodecInfo, Version, 56, 4),
            FIELD(ImageCodecInfo, SigCount, 60, 4), FIELD(ImageCodecInfo, SigSize, 64, 4),
            FIELD(ImageCodecInfo, SigPattern, 68, 4), FIELD(ImageCodecInfo, SigMask, 72, 4)),
+    RECORD(DLGTEMPLATE, 18, false, FIELD(DLGTEMPLATE, style, 0, 4), FIELD(DLGTEMPLATE, dwExtendedStyle, 4, 4),
+           FIELD(DLGTEMPLATE, cdit, 8, 2), FIELD(DLGTEMPLATE, x, 10, 2), FIELD(DLGTEMPLATE, y, 12, 2),
+           FIELD(DLGTEMPLATE, cx, 14, 2), FIELD(DLGTEMPLATE, cy, 16, 2)),
+    RECORD(DLGITEMTEMPLATE, 18, false, FIELD(DLGITEMTEMPLATE, style, 0, 4),
+           FIELD(DLGITEMTEMPLATE, dwExtendedStyle, 4, 4), FIELD(DLGITEMTEMPLATE, x, 8, 2),
+           FIELD(DLGITEMTEMPLATE, y, 10, 2), FIELD(DLGITEMTEMPLATE, cx, 12, 2), FIELD(DLGITEMTEMPLATE, cy, 14, 2),
+           FIELD(DLGITEMTEMPLATE, id, 16, 2)),
+    RECORD(DRAWITEMSTRUCT, 48, true, FIELD(DRAWITEMSTRUCT, CtlType, 0, 4), FIELD(DRAWITEMSTRUCT, CtlID, 4, 4),
+           FIELD(DRAWITEMSTRUCT, itemID, 8, 4), FIELD(DRAWITEMSTRUCT, itemAction, 12, 4),
+           FIELD(DRAWITEMSTRUCT, itemState, 16, 4), FIELD(DRAWITEMSTRUCT, itemData, 44, 4)),
+    RECORD(MEASUREITEMSTRUCT, 24, true, FIELD(MEASUREITEMSTRUCT, CtlType, 0, 4),
+           FIELD(MEASUREITEMSTRUCT, CtlID, 4, 4), FIELD(MEASUREITEMSTRUCT, itemID, 8, 4),
+           FIELD(MEASUREITEMSTRUCT, itemWidth, 12, 4), FIELD(MEASUREITEMSTRUCT, itemHeight, 16, 4),
+           FIELD(MEASUREITEMSTRUCT, itemData, 20, 4)),
 };
 
 // Names the record in test output instead of dumping its bytes.
