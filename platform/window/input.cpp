@@ -43,10 +43,15 @@ void setPointer(int x, int y) {
     pointer() = (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
 }
 
-InputRecord finish(InputRecord record) {
-    WindowLock lock(windowLock());
+// Notes the target's class while the event is handled (window lock held): once
+// the message is posted, the target's thread may destroy the window at any time.
+void nameTarget(InputRecord& record) {
     if (record.target)
         if (auto window = findWindow(record.target)) record.targetClass = window->windowClass->name;
+}
+
+InputRecord finish(InputRecord record) {
+    WindowLock lock(windowLock());
     record.sequence = state().nextSequence++;
     state().log.push_back(record);
     return record;
@@ -110,6 +115,7 @@ InputRecord handleKey(BYTE vk, BYTE scan, DWORD flags, InputSource source) {
                 record.message = message;
             }
         }
+        nameTarget(record);
     }
     return finish(record);
 }
@@ -184,6 +190,7 @@ InputRecord handleTap(int x, int y, bool down) {
             record.target = target->handle;
             record.message = msg.message;
         }
+        nameTarget(record);
     }
     record = finish(record);
     // Activation messages to the caller's own windows run here, after the

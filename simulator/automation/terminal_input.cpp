@@ -57,6 +57,7 @@ Result Terminal::click(const WindowSelector& selector, UINT_PTR id, std::optiona
     if (!found || !found->visible) return Result::failure("no " + selector.describe() + " shows on the screen");
     auto control = findControl(found->handle, id);
     if (!control) return Result::failure(selector.describe() + " has no control " + std::to_string(id));
+    if (!control->visible) return Result::failure("control " + std::to_string(id) + " of " + selector.describe() + " is hidden");
     const RECT& rect = control->rect;
     POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     if (at) {

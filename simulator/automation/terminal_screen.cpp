@@ -72,6 +72,8 @@ Result Terminal::screenshot(const std::filesystem::path& file, const std::option
         if (!found || !found->visible) return Result::failure("no " + window->describe() + " shows on the screen");
         picture = platform::window::windowScreenshot(found->handle);
         if (!picture) return Result::failure(window->describe() + " is gone");
+        if (picture->width() == 0 || picture->height() == 0)
+            return Result::failure(window->describe() + " lies outside the screen");
     } else {
         picture = platform::window::composeScreenshot();
     }

@@ -1,6 +1,7 @@
 // ProofWindow: a small window program for the simulator's own tests. It shows
 // a maximised captioned window "Proof Window" with the caption's OK button and
-// two pads: pad 100 (red, focused) and pad 101 (green, disabled). It writes
+// three pads: pad 100 (red, focused), pad 101 (green, disabled) and pad 102
+// (hidden). It writes
 // what it receives to the debug log:
 //   "ProofWindow: size W H"            WM_SIZE
 //   "ProofWindow: settings changed"    WM_SETTINGCHANGE
@@ -12,6 +13,7 @@
 
 #define IDC_PAD 100
 #define IDC_PAD_DISABLED 101
+#define IDC_PAD_HIDDEN 102
 
 static const WCHAR c_szMainClass[] = TEXT("ProofWindow");
 static const WCHAR c_szPadClass[] = TEXT("ProofPad");
@@ -96,7 +98,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
                                 (HMENU)IDC_PAD, hInstance, NULL);
     HWND hOff = CreateWindowExW(0, c_szPadClass, TEXT("disabled pad"), WS_CHILD | WS_VISIBLE | WS_DISABLED, 10, 60,
                                 100, 40, hWnd, (HMENU)IDC_PAD_DISABLED, hInstance, NULL);
-    if (!hPad || !hOff) return 3;
+    HWND hHidden = CreateWindowExW(0, c_szPadClass, TEXT("hidden pad"), WS_CHILD, 10, 110, 100, 40, hWnd,
+                                   (HMENU)IDC_PAD_HIDDEN, hInstance, NULL);
+    if (!hPad || !hOff || !hHidden) return 3;
     ShowWindow(hWnd, SW_MAXIMIZE);
     UpdateWindow(hWnd);
     SetFocus(hPad);

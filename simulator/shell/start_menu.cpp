@@ -20,6 +20,14 @@ struct StartMenu {
     std::vector<std::u16string> programs;  // file names in \Windows
 };
 
+// The shell has one Start menu. Its state lives as long as the shell's module
+// rather than on the heap: a shell ended with the device (its windows dropped
+// without WM_NCDESTROY) leaves nothing behind.
+StartMenu& theStartMenu() {
+    static StartMenu menu;
+    return menu;
+}
+
 StartMenu* menuOf(HWND hwnd) { return reinterpret_cast<StartMenu*>(GetWindowLongPtrW(hwnd, 0)); }
 
 std::vector<std::u16string> programsInWindows() {
@@ -123,7 +131,7 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             close(hwnd);
             return 0;
         case WM_NCDESTROY:
-            delete menu;
+            if (menu) menu->programs.clear();
             SetWindowLongPtrW(hwnd, 0, 0);
             break;
         default:
@@ -146,7 +154,7 @@ HWND createStartMenu(HINSTANCE instance) {
                                 platform::window::kTaskbarHeight, kWidth, kItemHeight + 2, nullptr, nullptr, instance,
                                 nullptr);
     if (!menu) return nullptr;
-    SetWindowLongPtrW(menu, 0, reinterpret_cast<LONG_PTR>(new StartMenu));
+    SetWindowLongPtrW(menu, 0, reinterpret_cast<LONG_PTR>(&theStartMenu()));
     return menu;
 }
 

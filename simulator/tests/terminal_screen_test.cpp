@@ -1,7 +1,8 @@
 // The automation API's screen, touch, keys, windows and message boxes, and how
 // termsim's commands read their arguments. ProofWindow (a maximised window with
-// a focused red pad 100 and a disabled green pad 101) and ProofDlg (a dialog
-// whose disc asks a yes/no question) are the programs on the screen.
+// a focused red pad 100, a disabled green pad 101 and a hidden pad 102) and
+// ProofDlg (a dialog whose disc asks a yes/no question) are the programs on the
+// screen.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ const WindowSelector kProofWindow = WindowSelector::parse("Proof Window");
 const WindowSelector kProofDialog = WindowSelector::parse("Proof Dialog");
 constexpr UINT_PTR kPad = 100;
 constexpr UINT_PTR kDisabledPad = 101;
+constexpr UINT_PTR kHiddenPad = 102;
 constexpr UINT_PTR kDisc = 1002;
 
 // The width and height a PNG file's header gives.
@@ -175,8 +177,8 @@ TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
     Result listing = terminal.windows();
     ASSERT_OK(listing);
     // The shell's topmost windows (input panel, taskbar, Start menu) lead, the
-    // program and its two controls follow, the shell's desktop comes last.
-    ASSERT_EQ(listing.output.size(), 7u);
+    // program and its three controls follow, the shell's desktop comes last.
+    ASSERT_EQ(listing.output.size(), 8u);
     EXPECT_NE(listing.output[3].find(" ProofWindow \"Proof Window\" style 90C00000 ex 80000000 visible enabled "
                                      "foreground rect -1,25 242x296 owner - process 257"),
               std::string::npos)
@@ -187,7 +189,9 @@ TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
         << listing.output[4];
     EXPECT_NE(listing.output[5].find("id 101 style 58000000 ex 00000000 visible disabled rect"), std::string::npos)
         << listing.output[5];
-    EXPECT_NE(listing.output[6].find("DesktopExplorerWindow"), std::string::npos) << listing.output[6];
+    EXPECT_NE(listing.output[6].find("id 102 style 40000000 ex 00000000 hidden enabled rect"), std::string::npos)
+        << listing.output[6];
+    EXPECT_NE(listing.output[7].find("DesktopExplorerWindow"), std::string::npos) << listing.output[7];
 
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Visible));
     EXPECT_OK(terminal.expectWindow(kProofWindow, WindowState::Foreground));
@@ -200,6 +204,10 @@ TEST_F(ProofWindowOnScreen, WindowsAndControlsAreSeenAsTheyAre) {
 
     EXPECT_OK(terminal.expectControl(kProofWindow, kPad, ControlState::Focus));
     EXPECT_OK(terminal.expectControl(kProofWindow, kDisabledPad, ControlState::Disabled));
+    EXPECT_OK(terminal.expectControl(kProofWindow, kHiddenPad, ControlState::Hidden));
+    EXPECT_EQ(terminal.expectControl(kProofWindow, kHiddenPad, ControlState::Visible).message,
+              "expected control 102 of window \"Proof Window\" visible, found it hidden, enabled");
+    EXPECT_EQ(terminal.click(kProofWindow, kHiddenPad).message, "control 102 of window \"Proof Window\" is hidden");
     EXPECT_EQ(terminal.expectControl(kProofWindow, kDisabledPad, ControlState::Enabled).message,
               "expected control 101 of window \"Proof Window\" enabled, found it visible, disabled");
     EXPECT_EQ(terminal.expectControl(kProofWindow, 7, ControlState::Visible).message,

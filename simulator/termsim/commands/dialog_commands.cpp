@@ -56,9 +56,10 @@ std::vector<Command> dialogCommands() {
              return c.terminal.waitMessageBox(timeout);
          }},
         {.name = "expect messagebox",
-         .usage = "expect messagebox TEXT [caption CAPTION] [buttons ok|okcancel|yesno|yesnocancel|retrycancel|abortretryignore]",
+         .usage = "expect messagebox TEXT [caption CAPTION] [buttons SET]",
          .summary = "the top-most message box shows TEXT, and the CAPTION and buttons when given",
-         .details = "TEXT is the whole text; a line break in the box reads as one blank.",
+         .details = "TEXT is the whole text; a line break in the box reads as one blank. SET is one of\n"
+                    "ok, okcancel, yesno, yesnocancel, retrycancel, abortretryignore.",
          .minArgs = 1,
          .maxArgs = 5,
          .expectation = true,

@@ -6,15 +6,27 @@
 namespace sim::commands {
 namespace {
 
-std::string padded(const std::string& text, size_t width) {
-    return text.size() >= width ? text + "  " : text + std::string(width - text.size(), ' ');
+// The columns a text takes on a terminal: one per character, not per UTF-8 byte.
+size_t columns(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
+
+std::string padded(const std::string& text, size_t width) {
+    const size_t used = columns(text);
+    return used >= width ? text + "  " : text + std::string(width - used, ' ');
+}
+
+// Usages longer than this run into their summary rather than widen every line.
+constexpr size_t kUsageColumn = 40;
 
 Result help(CommandContext& context, Args args) {
     Result result = Result::success();
     if (args.empty()) {
         size_t width = 0;
-        for (const auto& command : context.commands.all()) width = std::max(width, command.usage.size() + 2);
+        for (const auto& command : context.commands.all()) width = std::max(width, columns(command.usage) + 2);
+        width = std::min(width, kUsageColumn);
         result.output.push_back("Commands (help COMMAND for more about one):");
         for (const auto& command : context.commands.all()) {
             result.output.push_back("  " + padded(command.usage, width) + command.summary);
