@@ -5,6 +5,7 @@
 // only where pointers are 4 bytes; elsewhere they are skipped.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <camdrv.h>
 
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,21 @@ const RecordCase kRecords[] = {
     RECORD(OVERLAPPED, 20, true, FIELD(OVERLAPPED, Internal, 0, 4),
            FIELD(OVERLAPPED, InternalHigh, 4, 4), FIELD(OVERLAPPED, Offset, 8, 4),
            FIELD(OVERLAPPED, OffsetHigh, 12, 4), FIELD(OVERLAPPED, hEvent, 16, 4)),
+    RECORD(CAM_FORMAT, 48, false, FIELD(CAM_FORMAT, dwColorSpace, 0, 4),
+           FIELD(CAM_FORMAT, dwFormat, 4, 4), FIELD(CAM_FORMAT, dwWidth, 8, 4),
+           FIELD(CAM_FORMAT, dwHeight, 12, 4), FIELD(CAM_FORMAT, rcDest.left, 16, 4),
+           FIELD(CAM_FORMAT, rcDest.bottom, 28, 4), FIELD(CAM_FORMAT, rcSource.left, 32, 4),
+           FIELD(CAM_FORMAT, rcSource.top, 36, 4), FIELD(CAM_FORMAT, rcSource.right, 40, 4),
+           FIELD(CAM_FORMAT, rcSource.bottom, 44, 4)),
+    RECORD(CAM_SENSOR_INFO, 52, false, FIELD(CAM_SENSOR_INFO, dwResolutionMask, 0, 4),
+           FIELD(CAM_SENSOR_INFO, dwColorSpaceMask, 4, 4), FIELD(CAM_SENSOR_INFO, dwReserved, 8, 4),
+           FIELD(CAM_SENSOR_INFO, dwRgbFormatMask, 12, 4),
+           FIELD(CAM_SENSOR_INFO, dwYuvFormatMask, 16, 4), FIELD(CAM_SENSOR_INFO, abInfo5[0], 20, 1),
+           FIELD(CAM_SENSOR_INFO, abInfo5[9], 29, 1), FIELD(CAM_SENSOR_INFO, abInfo6[0], 30, 1),
+           FIELD(CAM_SENSOR_INFO, abInfo7[0], 40, 1), FIELD(CAM_SENSOR_INFO, abInfo7[9], 49, 1)),
+    RECORD(CAM_JPEG_REQUEST, 20, true, FIELD(CAM_JPEG_REQUEST, bMode, 0, 1),
+           FIELD(CAM_JPEG_REQUEST, pszFileName, 4, 4), FIELD(CAM_JPEG_REQUEST, dwWidth, 8, 4),
+           FIELD(CAM_JPEG_REQUEST, dwHeight, 12, 4), FIELD(CAM_JPEG_REQUEST, dwQuality, 16, 4)),
 };
 
 // Names the record in test output instead of dumping its bytes.
