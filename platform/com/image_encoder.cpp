@@ -1,0 +1,198 @@
+#include "image_encoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "bmp_file.h"
+#include "imaging_faults.h"
+#include "jpeg_file.h"
+#include "pixel_formats.h"
+
+namespace platform::com {
+
+namespace {
+
+bool failing(ImagingStep step) { return imagingFaults().stepFails(step); }
+
+// The largest image whose file size fits the BMP header's 32-bit fields.
+constexpr uint64_t kMaxPixelBytes = 0x7FFFFFFF - 54;
+
+}  // namespace
+
+HRESULT makeEncoderToFile(const EncoderDescription& codec, const WCHAR* filename, IImageEncoder** encoder) {
+    HANDLE file = CreateFileW(filename, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+    auto* made = new (std::nothrow) ImageEncoder(codec.format, file, filename);
+    if (!made) {
+        CloseHandle(file);
+        DeleteFileW(filename);
+        return E_OUTOFMEMORY;
+    }
+    *encoder = made;
+    return S_OK;
+}
+
+ImageEncoder::ImageEncoder(FileFormat format, HANDLE file, std::u16string path)
+    : format_(format), file_(file), path_(std::move(path)) {}
+
+ImageEncoder::~ImageEncoder() { closeFile(); }
+
+void ImageEncoder::closeFile() {
+    if (!file_) return;
+    CloseHandle(file_);
+    file_ = nullptr;
+    if (!written_) DeleteFileW(path_.c_str());
+}
+
+// The encoder came from CreateImageEncoderToFile and is ready; streams are
+// not part of the stand-in.
+STDMETHODIMP ImageEncoder::InitEncoder(IStream*) { return E_NOTIMPL; }
+
+STDMETHODIMP ImageEncoder::TerminateEncoder() {
+    if (state_ == State::Terminated) return E_UNEXPECTED;
+    closeFile();
+    state_ = State::Terminated;
+    image_ = {};
+    lent_.reset();
+    return failing(ImagingStep::TerminateEncoder) ? E_FAIL : S_OK;
+}
+
+STDMETHODIMP ImageEncoder::GetEncodeSink(IImageSink** sink) {
+    if (!sink) return E_INVALIDARG;
+    *sink = nullptr;
+    if (failing(ImagingStep::GetEncodeSink)) return E_FAIL;
+    if (state_ == State::Terminated) return E_UNEXPECTED;
+    *sink = this;
+    AddRef();
+    return S_OK;
+}
+
+// One frame, no encoder parameters.
+STDMETHODIMP ImageEncoder::SetFrameDimension(const GUID*) { return E_NOTIMPL; }
+STDMETHODIMP ImageEncoder::GetEncoderParameterListSize(UINT*) { return E_NOTIMPL; }
+STDMETHODIMP ImageEncoder::GetEncoderParameterList(UINT, EncoderParameters*) { return E_NOTIMPL; }
+STDMETHODIMP ImageEncoder::SetEncoderParameters(const EncoderParameters*) { return E_NOTIMPL; }
+
+STDMETHODIMP ImageEncoder::BeginSink(ImageInfo* imageInfo, RECT* subarea) {
+    if (failing(ImagingStep::BeginSink)) return E_FAIL;
+    if (state_ != State::Ready) return E_UNEXPECTED;
+    if (!imageInfo || imageInfo->Width == 0 || imageInfo->Height == 0) return E_INVALIDARG;
+    if (uint64_t{imageInfo->Width} * 3 * imageInfo->Height > kMaxPixelBytes ||
+        (uint64_t{imageInfo->Width} * 3 + 3) * imageInfo->Height > kMaxPixelBytes)
+        return E_INVALIDARG;
+    try {
+        image_.pixels.assign(size_t{imageInfo->Width} * 3 * imageInfo->Height, 0);
+        rowsDone_.assign(imageInfo->Height, false);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    image_.width = imageInfo->Width;
+    image_.height = imageInfo->Height;
+    xdpi_ = imageInfo->Xdpi;
+    ydpi_ = imageInfo->Ydpi;
+    // What this sink takes: pixels in memory, in the offered format when it
+    // can read it, otherwise 24 bits.
+    imageInfo->RawDataFormat = ImageFormatMemoryBMP;
+    if (!isSupportedPixelFormat(imageInfo->PixelFormat)) imageInfo->PixelFormat = PixelFormat24bppRGB;
+    if (subarea) *subarea = {0, 0, static_cast<LONG>(image_.width), static_cast<LONG>(image_.height)};
+    state_ = State::Sinking;
+    return S_OK;
+}
+
+bool ImageEncoder::wholeRows(const RECT* rect) const {
+    return rect && rect->left == 0 && rect->right == static_cast<LONG>(image_.width) && rect->top >= 0 &&
+           rect->top < rect->bottom && rect->bottom <= static_cast<LONG>(image_.height);
+}
+
+bool ImageEncoder::describesRows(const RECT& rect, const BitmapData& data) const {
+    return data.Scan0 && isSupportedPixelFormat(data.PixelFormat) && data.Width == image_.width &&
+           data.Height == static_cast<UINT>(rect.bottom - rect.top) &&
+           static_cast<uint64_t>(std::llabs(data.Stride)) >= uint64_t{data.Width} * bytesPerPixel(data.PixelFormat);
+}
+
+void ImageEncoder::storeRows(const RECT& rect, const BitmapData& data) {
+    for (UINT i = 0; i < data.Height; ++i) {
+        UINT y = static_cast<UINT>(rect.top) + i;
+        convertRow(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride, data.PixelFormat,
+                   image_.row(y), PixelFormat24bppRGB, image_.width);
+        rowsDone_[y] = true;
+    }
+}
+
+STDMETHODIMP ImageEncoder::PushPixelData(const RECT* rect, const BitmapData* bitmapData, BOOL) {
+    if (failing(ImagingStep::PushPixelData)) return E_FAIL;
+    if (state_ != State::Sinking) return E_UNEXPECTED;
+    if (!wholeRows(rect) || !bitmapData || !describesRows(*rect, *bitmapData)) return E_INVALIDARG;
+    storeRows(*rect, *bitmapData);
+    return S_OK;
+}
+
+STDMETHODIMP ImageEncoder::GetPixelDataBuffer(const RECT* rect, PixelFormatID pixelFormat, BOOL,
+                                              BitmapData* bitmapData) {
+    if (state_ != State::Sinking || lent_) return E_UNEXPECTED;
+    if (!wholeRows(rect) || !bitmapData || !isSupportedPixelFormat(pixelFormat)) return E_INVALIDARG;
+    LentBuffer lent{*rect, {}, {}};
+    UINT rowBytes = image_.width * bytesPerPixel(pixelFormat);
+    UINT rows = static_cast<UINT>(rect->bottom - rect->top);
+    try {
+        lent.bytes.resize(size_t{rowBytes} * rows);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    lent.data = {image_.width, rows, static_cast<INT>(rowBytes), pixelFormat, lent.bytes.data(), 0};
+    lent_ = std::move(lent);
+    *bitmapData = lent_->data;
+    return S_OK;
+}
+
+STDMETHODIMP ImageEncoder::ReleasePixelDataBuffer(const BitmapData* bitmapData) {
+    if (!lent_) return E_UNEXPECTED;
+    if (!bitmapData || bitmapData->Scan0 != lent_->data.Scan0) return E_INVALIDARG;
+    storeRows(lent_->rect, lent_->data);
+    lent_.reset();
+    return S_OK;
+}
+
+STDMETHODIMP ImageEncoder::EndSink(HRESULT statusCode) {
+    if (state_ != State::Sinking) return E_UNEXPECTED;
+    state_ = State::Ended;
+    lent_.reset();
+    HRESULT hr = S_OK;
+    if (failing(ImagingStep::EndSink))
+        hr = E_FAIL;
+    else if (SUCCEEDED(statusCode))
+        hr = std::all_of(rowsDone_.begin(), rowsDone_.end(), [](bool done) { return done; }) ? writeFile() : E_FAIL;
+    // A source that gave up (statusCode a failure) is acknowledged; nothing is written.
+    image_ = {};
+    return hr;
+}
+
+HRESULT ImageEncoder::writeFile() {
+    std::vector<BYTE> bytes;
+    if (format_ == FileFormat::Bmp) {
+        bytes = encodeBmp(image_, xdpi_, ydpi_);
+    } else {
+        std::optional<std::vector<BYTE>> jpeg = encodeJpeg(image_, kDefaultJpegQuality);
+        if (!jpeg) return E_FAIL;
+        bytes = std::move(*jpeg);
+    }
+    DWORD done = 0;
+    if (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
+        return HRESULT_FROM_WIN32(GetLastError());
+    if (done != bytes.size()) return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+    written_ = true;
+    return S_OK;
+}
+
+// The sink takes no indexed formats, so a palette changes nothing.
+STDMETHODIMP ImageEncoder::SetPalette(const ColorPalette* palette) { return palette ? S_OK : E_INVALIDARG; }
+
+// The sink negotiates pixels in memory, never raw file data or properties.
+STDMETHODIMP ImageEncoder::PushRawData(const VOID*, UINT) { return E_NOTIMPL; }
+STDMETHODIMP ImageEncoder::GetPropertyBuffer(UINT, void**) { return E_NOTIMPL; }
+STDMETHODIMP ImageEncoder::PushPropertyItems(UINT, UINT, PropertyItem*) { return E_NOTIMPL; }
+STDMETHODIMP ImageEncoder::NeedRawProperty() { return E_FAIL; }
+STDMETHODIMP ImageEncoder::PushRawInfo(void*) { return E_NOTIMPL; }
+
+}  // namespace platform::com
