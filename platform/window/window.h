@@ -49,6 +49,7 @@ std::recursive_mutex& windowLock();
 using WindowLock = std::unique_lock<std::recursive_mutex>;
 
 class ThreadQueue;
+struct DialogState;
 
 struct WindowClass {
     std::u16string name;
@@ -134,6 +135,8 @@ public:
     HICON bigIcon = nullptr;
     // Top-level windows: the owned pop-up that was active last.
     HWND lastActivePopup = nullptr;
+    // Set by the dialog manager for a window it made from a template.
+    std::shared_ptr<DialogState> dialog;
 
     bool visibleStyle() const { return (style & WS_VISIBLE) != 0; }
     bool enabledStyle() const { return (style & WS_DISABLED) == 0; }

@@ -46,6 +46,7 @@ std::shared_ptr<WindowClass> findApplicationClass(LPCWSTR nameOrAtom, DWORD proc
 }
 
 std::shared_ptr<WindowClass> findSystemClass(LPCWSTR nameOrAtom) {
+    ensureSystemClasses();
     for (auto& cls : registry().system)
         if (matchesName(*cls, nameOrAtom)) return cls;
     return nullptr;

@@ -15,6 +15,10 @@ namespace platform::window {
 // ERROR_CLASS_ALREADY_EXISTS) when a system class of that name exists.
 ATOM registerSystemClass(const WNDCLASSW& windowClass);
 
+// Registers the dialog manager's classes ("Dialog", "Button", "Static") on
+// first use. Window lock held.
+void ensureSystemClasses();
+
 // The class CreateWindowExW uses for a name or atom given by the calling
 // process with the given module: that module's class, else one of the
 // process's other classes of that name, else a system class. Null (with
