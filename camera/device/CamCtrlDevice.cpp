@@ -9,8 +9,6 @@ signed char g_cSaveFormat = 0;
 CAM_SENSOR_INFO g_stSensorInfo;
 IImagingFactory* g_pImagingFactory = NULL;
 
-void CamMessage(LPCWSTR pszText) { MessageBoxW(NULL, pszText, NULL, MB_OK); }
-
 CCamCtrlDevice::CCamCtrlDevice()
     : m_hReadEvent(NULL),
       m_hCaptureEvent(NULL),
