@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@
 #include "simulator/device/device.h"
 
 namespace sim {
+
+struct CamRequestSlot;  // terminal_camera.cpp
 
 class Terminal {
 public:
@@ -114,11 +117,24 @@ public:
     Result expectReg(std::string_view key, std::string_view name, std::string_view text);
     Result expectNoReg(std::string_view key, std::optional<std::string_view> name = std::nullopt);
 
+    // ---- camera application --------------------------------------------------
+    // Calls one export of the camera library on the running camera application's
+    // thread (CamApp.exe) and reports its result, also through *value. The
+    // arguments are the words of termsim's `cam` (docs/termsim.md). Fails when
+    // no camera application runs, or when the export has not returned once the
+    // device is idle (a message box is up); it is then still pending.
+    Result cam(std::string_view exportName, const std::vector<std::string>& args, long* value = nullptr);
+    // The result of the last `cam` that returned.
+    std::optional<long> lastCamResult() const { return lastCamResult_; }
+
 private:
     // Waits until the device is idle; false (after a warning) on timeout.
     bool settle();
 
     Device& device_;
+    // The camera request the application holds; kept until it has returned.
+    std::shared_ptr<CamRequestSlot> camRequest_;
+    std::optional<long> lastCamResult_;
 };
 
 }  // namespace sim

@@ -80,6 +80,7 @@ CommandTable standardCommands() {
     table.add(commands::fileCommands());
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
+    table.add(commands::cameraCommands());
     return table;
 }
 
