@@ -32,7 +32,7 @@
 
 namespace sim {
 
-struct CamRequestSlot;  // terminal_camera.cpp
+struct CamRequestSlot;  // terminal_camapp.cpp
 
 class Terminal {
 public:
@@ -100,6 +100,18 @@ public:
     Result clockRate(double rate);
     Result clockSet(const DateTime& localTime);
 
+    // ---- camera ("CAM1:") ----------------------------------------------------
+    // What the sensor looks at: "test" for the synthetic test scene, else a
+    // host PNG or JPEG file stretched over the sensor.
+    Result cameraScene(std::string_view testOrHostFile);
+    // Preview frames per second of device time.
+    Result cameraFps(uint64_t fps);
+    // Turns on one of the driver's failure switches (camera::cameraFaults()),
+    // or "ok" turns them all off.
+    Result cameraFail(std::string_view what);
+    // The driver's state and counters, one line each.
+    Result cameraStatus();
+
     // ---- expectations --------------------------------------------------------
     Result expectLog(std::string_view text);
     Result expectLogOrder(const std::vector<std::string>& texts);
@@ -111,6 +123,10 @@ public:
     // `*` and `?` may appear in the last component.
     Result expectFile(std::string_view devicePath);
     Result expectNoFile(std::string_view devicePath);
+    // The file (the newest match when the last component has `*` or `?`) is a
+    // picture of width × height that decodes as format ("bmp" or "jpg"), or as
+    // what its first bytes say when format is empty.
+    Result expectImage(std::string_view devicePath, int width, int height, std::string_view format = {});
     // The words are read by the value's type (see RegValue::matches).
     Result expectReg(std::string_view key, std::string_view name, const std::vector<std::string>& value);
     Result expectReg(std::string_view key, std::string_view name, DWORD value);

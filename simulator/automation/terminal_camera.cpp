@@ -1,155 +1,136 @@
-// `cam`: one export of the camera library, called on the camera application's
-// thread through its request message.
+// The camera driver "CAM1:" seen from outside: its scene, its frame rate, its
+// failure switches, and the pictures it and its clients leave on the device.
 #include <windows.h>
 
-#include <cstdlib>
+#include <span>
 
-#include "platform/text/utf.h"
+#include "platform/gdi/bmp_reader.h"
+#include "simulator/automation/device_files.h"
 #include "simulator/automation/terminal.h"
-#include "simulator/camapp/camapp_request.h"
+#include "simulator/camera/jpeg_codec.h"
 
 namespace sim {
-
-struct CamRequestSlot {
-    CAMAPP_REQUEST request{};
-
-    // The application sets bDone with an interlocked write on its own thread.
-    bool done() const { return __atomic_load_n(&request.bDone, __ATOMIC_ACQUIRE) != 0; }
-};
-
 namespace {
 
-using platform::text::toUtf16;
+std::string faultList() {
+    std::string names;
+    for (const auto& info : camera::cameraFaults()) names += (names.empty() ? "" : ", ") + std::string(info.name);
+    return names;
+}
 
-// Exports and how many argument words they take.
-struct ExportArgs {
-    const char* name;
-    size_t minArgs;
-    size_t maxArgs;  // SIZE_MAX: any number (CamSetOption)
+struct Picture {
+    std::string format;  // "bmp" or "jpg"
+    int width = 0;
+    int height = 0;
 };
 
-constexpr ExportArgs kExports[] = {
-    {"CamInit", 0, 3},        {"CamOpen", 0, 0},          {"CamClose", 0, 0},
-    {"CamPreViewStart", 0, 0}, {"CamPreViewStop", 0, 0},  {"CamPause", 0, 0},
-    {"CamResume", 0, 0},      {"CamCapture", 0, 0},       {"CamGetRawDataSize", 0, 0},
-    {"CamRawData", 1, 1},     {"CamFlashOnOff", 1, 1},    {"CamAutoFocus", 0, 0},
-    {"CamSetOption", 0, SIZE_MAX}, {"CamGetOption", 0, 0}, {"CamZoomInOut", 1, 1},
-};
-
-std::optional<long> parseSigned(std::string_view text) {
-    std::string s(text);
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    long value = std::strtol(s.c_str(), &end, 0);
-    if (*end != 0) return std::nullopt;
-    return value;
-}
-
-bool copyPath(WCHAR (&field)[MAX_PATH], std::string_view text) {
-    std::u16string wide = toUtf16(std::string(text));
-    if (wide.size() >= MAX_PATH) return false;
-    std::copy(wide.begin(), wide.end(), field);
-    field[wide.size()] = 0;
-    return true;
-}
-
-// CamSetOption's KEY=VALUE words over CamInit's defaults.
-std::optional<std::string> fillOptions(CAMAPP_REQUEST& req, const std::vector<std::string>& args) {
-    CAM_OPTION& opt = req.stOption;
-    opt = CAM_OPTION{3, 1, 60, 800, 600, 0, 0, 0, 0};
-    copyPath(req.szPath, "\\Nand\\Album");
-    for (const auto& word : args) {
-        auto eq = word.find('=');
-        if (eq == std::string::npos) return "expected KEY=VALUE, found \"" + word + "\"";
-        std::string key = word.substr(0, eq);
-        std::string_view text = std::string_view(word).substr(eq + 1);
-        if (key == "path") {
-            if (!copyPath(req.szPath, text)) return "path is longer than 259 characters";
-            continue;
+// Decodes bytes as the format; nullopt with *problem when they are not one.
+std::optional<Picture> decodeAs(std::string_view format, std::span<const uint8_t> bytes, std::string* problem) {
+    if (format == "bmp") {
+        DWORD error = 0;
+        auto image = platform::gdi::readBmp(bytes, &error);
+        if (!image) {
+            *problem = "no BMP picture (error " + std::to_string(error) + ")";
+            return std::nullopt;
         }
-        auto value = parseSigned(text);
-        if (!value) return "not a number for " + key + ": \"" + std::string(text) + "\"";
-        int n = static_cast<int>(*value);
-        if (key == "nResolution") opt.nResolution = n;
-        else if (key == "nSaveFormat") opt.nSaveFormat = n;
-        else if (key == "nQuality") opt.nQuality = n;
-        else if (key == "nWidth") opt.nWidth = n;
-        else if (key == "nHeight") opt.nHeight = n;
-        else if (key == "nNameMode") opt.nNameMode = n;
-        else if (key == "dwUserData") opt.dwUserData = static_cast<DWORD>(*value);
-        else if (key == "dwReserved") opt.dwReserved = static_cast<DWORD>(*value);
-        else if (key == "bDrawPreview") opt.bDrawPreview = n;
-        else return "no option field named " + key;
+        return Picture{"bmp", image->pixels->width(), image->pixels->height()};
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> fillRequest(CAMAPP_REQUEST& req, std::string_view name,
-                                       const std::vector<std::string>& args) {
-    if (name == "CamSetOption") return fillOptions(req, args);
-    if (name == "CamGetOption") {
-        req.stOption = CAM_OPTION{3, 1, 60, 800, 600, 0, 0, 0, 0};
+    std::string why;
+    auto image = camera::decodeJpeg(bytes, &why);
+    if (!image) {
+        *problem = "no JPEG picture (" + why + ")";
         return std::nullopt;
     }
-    if (name == "CamInit") {
-        for (size_t i = 0; i < args.size() && i < 2; ++i) {
-            auto value = parseSigned(args[i]);
-            if (!value) return "not a number: \"" + args[i] + "\"";
-            req.adwArg[i == 0 ? 0 : 1] = static_cast<DWORD>(*value);
-        }
-        if (args.size() == 3) {
-            if (!copyPath(req.szPath, args[2])) return "path is longer than 259 characters";
-            req.bHasPath = TRUE;
-        }
-        return std::nullopt;
-    }
-    if (!args.empty()) {
-        auto value = parseSigned(args[0]);
-        if (!value) return "not a number: \"" + args[0] + "\"";
-        if (name == "CamFlashOnOff" && *value != 0 && *value != 1) return "CamFlashOnOff takes 0 or 1";
-        if (name == "CamRawData" && (*value < 0 || *value > CAMAPP_RAW_BUFFER_BYTES))
-            return "CamRawData takes a count of 0 to " + std::to_string(CAMAPP_RAW_BUFFER_BYTES);
-        req.adwArg[0] = static_cast<DWORD>(*value);
-    }
-    return std::nullopt;
+    return Picture{"jpg", image->width, image->height};
 }
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 }  // namespace
 
-Result Terminal::cam(std::string_view exportName, const std::vector<std::string>& args, long* value) {
-    const ExportArgs* entry = nullptr;
-    for (const auto& e : kExports)
-        if (exportName == e.name) entry = &e;
-    if (!entry) return Result::failure("cam: no export named " + std::string(exportName));
-    if (args.size() < entry->minArgs || args.size() > entry->maxArgs)
-        return Result::failure("cam: wrong number of arguments for " + std::string(exportName));
-
+Result Terminal::cameraScene(std::string_view testOrHostFile) {
     settle();
-    if (camRequest_ && !camRequest_->done())
-        return Result::failure("cam: the camera application has not returned from " +
-                               platform::text::toUtf8(camRequest_->request.szExport) + " yet");
+    if (testOrHostFile == "test") {
+        device_.camera().setScene(camera::Scene::testScene());
+        return Result::success("the camera sees the test scene");
+    }
+    std::string error;
+    auto scene = camera::Scene::fromFile(std::filesystem::path(testOrHostFile), &error);
+    if (!scene) return Result::failure(error);
+    device_.camera().setScene(std::move(scene));
+    return Result::success("the camera sees " + std::string(testOrHostFile));
+}
 
-    HWND hWnd = FindWindowW(CAMAPP_CLASS, nullptr);
-    if (!hWnd) return Result::failure("cam: no camera application runs (start CamApp first)");
-
-    auto slot = std::make_shared<CamRequestSlot>();
-    CAMAPP_REQUEST& req = slot->request;
-    if (auto error = fillRequest(req, exportName, args)) return Result::failure("cam: " + *error);
-    std::u16string wideName = toUtf16(std::string(exportName));
-    std::copy(wideName.begin(), wideName.end(), req.szExport);
-
-    camRequest_ = slot;
-    if (!PostMessageW(hWnd, WM_CAMAPP_REQUEST, 0, reinterpret_cast<LPARAM>(&req)))
-        return Result::failure("cam: the camera application's window took no request");
+Result Terminal::cameraFps(uint64_t fps) {
     settle();
-    if (!slot->done())
-        return Result::failure("cam: " + std::string(exportName) +
-                               " has not returned (is a message box waiting for an answer?)");
-    lastCamResult_ = req.lResult;
-    if (value) *value = req.lResult;
+    if (fps < 1 || fps > camera::kMaxFps || !device_.camera().setFps(static_cast<uint32_t>(fps))) {
+        return Result::failure("the frame rate must be 1 to " + std::to_string(camera::kMaxFps));
+    }
+    return Result::success();
+}
+
+Result Terminal::cameraFail(std::string_view what) {
+    settle();
+    if (what == "ok") {
+        device_.camera().clearFaults();
+        return Result::success("the camera works normally");
+    }
+    auto fault = camera::cameraFaultNamed(what);
+    if (!fault) return Result::failure("no camera failure \"" + std::string(what) + "\" (" + faultList() + ", ok)");
+    device_.camera().setFault(*fault, true);
+    return Result::success();
+}
+
+Result Terminal::cameraStatus() {
+    settle();
+    const auto status = device_.camera().status();
+    auto window = [](const CAM_FORMAT& f) {
+        const RECT& r = f.rcSource;
+        return sizeText(int(f.dwWidth), int(f.dwHeight)) + " from " + std::to_string(r.left) + "," +
+               std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+    };
+    std::string faults;
+    for (auto fault : device_.camera().faults()) faults += std::string(faults.empty() ? "" : " ") + camera::cameraFaultName(fault);
     Result result = Result::success();
-    result.output.push_back(std::string(exportName) + " = " + std::to_string(req.lResult));
+    result.output = {
+        "scene " + status.scene + ", " + std::to_string(status.fps) + " frames per second",
+        std::string(status.open ? "open" : "closed") + (status.streaming ? ", previewing" : "") +
+            (status.frameBusy ? ", client busy" : "") + (status.flashOn ? ", flash on" : ""),
+        "preview " + window(status.previewFormat) + " (preview field), still " + window(status.stillFormat),
+        "frames: " + std::to_string(status.framesDelivered) + " signalled, " + std::to_string(status.framesSkipped) +
+            " skipped, " + std::to_string(status.framesRead) + " read; stops acknowledged: " +
+            std::to_string(status.stopsAcknowledged),
+        "stills: " + std::to_string(status.stillsTaken) + " taken, " + std::to_string(status.jpegsWritten) +
+            " saved as JPEG; autofocus runs: " + std::to_string(status.autofocusRuns),
+        "failures: " + (faults.empty() ? std::string("none") : faults),
+    };
     return result;
+}
+
+Result Terminal::expectImage(std::string_view devicePath, int width, int height, std::string_view format) {
+    settle();
+    if (!format.empty() && format != "bmp" && format != "jpg") {
+        return Result::failure("the picture format is bmp or jpg, not \"" + std::string(format) + "\"");
+    }
+    std::string problem;
+    auto path = newestMatchingFile(devicePath, &problem);
+    if (!path) return Result::mismatch("a picture " + std::string(devicePath), problem);
+    auto bytes = readDeviceFile(*path, &problem);
+    if (!bytes) return Result::failure(problem);
+
+    std::string wanted(format);
+    if (wanted.empty()) {
+        const bool bmp = bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M';
+        wanted = bmp ? "bmp" : "jpg";
+    }
+    const std::string expected =
+        *path + " to be a " + sizeText(width, height) + (wanted == "bmp" ? " BMP" : " JPEG") + " picture";
+    auto picture = decodeAs(wanted, *bytes, &problem);
+    if (!picture) return Result::mismatch(expected, problem);
+    if (picture->width != width || picture->height != height) {
+        return Result::mismatch(expected, sizeText(picture->width, picture->height));
+    }
+    return Result::success(*path + ": " + sizeText(width, height) + (wanted == "bmp" ? " BMP" : " JPEG"));
 }
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "simulator/automation/device_files.h"
 #include "simulator/automation/error_text.h"
 #include "simulator/automation/terminal.h"
 #include "platform/text/utf.h"
@@ -88,6 +89,7 @@ struct Entry {
     std::string name;
     bool folder = false;
     uint64_t size = 0;
+    uint64_t writeTime = 0;  // file-time units
 };
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
@@ -113,6 +115,7 @@ std::optional<std::vector<Entry>> findEntries(std::string_view pattern, DWORD* e
         entry.name = toUtf8(data.cFileName);
         entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        entry.writeTime = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
         entries.push_back(std::move(entry));
     } while (FindNextFileW(find.get(), &data));
     std::sort(entries.begin(), entries.end(),
@@ -166,6 +169,57 @@ std::string whatIsThere(std::string_view devicePath) {
 }
 
 }  // namespace
+
+std::optional<std::string> newestMatchingFile(std::string_view devicePath, std::string* problem) {
+    auto [folder, last] = splitLast(devicePath);
+    if (hasWildcard(folder)) {
+        *problem = "wildcards are allowed only in the last component: " + std::string(devicePath);
+        return std::nullopt;
+    }
+    if (!hasWildcard(last)) {
+        auto attributes = attributesOf(devicePath);
+        if (attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::string(devicePath);
+        *problem = attributes ? std::string(devicePath) + " is a folder" : whatIsThere(devicePath);
+        return std::nullopt;
+    }
+    DWORD error = 0;
+    auto entries = findEntries(devicePath, &error);
+    if (!entries) {
+        *problem = error == ERROR_PATH_NOT_FOUND ? whatIsThere(devicePath)
+                                                 : "cannot search " + std::string(devicePath) + ": " + errorText(error);
+        return std::nullopt;
+    }
+    const Entry* newest = nullptr;
+    for (const auto& entry : *entries) {
+        if (!entry.folder && (!newest || entry.writeTime >= newest->writeTime)) newest = &entry;
+    }
+    if (!newest) {
+        *problem = whatIsThere(devicePath);
+        return std::nullopt;
+    }
+    return joinDevicePath(folder, newest->name);
+}
+
+std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath, std::string* problem) {
+    FileHandle file(CreateFileW(toUtf16(devicePath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        *problem = "cannot open " + std::string(devicePath) + ": " + errorText(GetLastError());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> buffer(kChunk);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), buffer.data(), kChunk, &read, nullptr)) {
+            *problem = "cannot read " + std::string(devicePath) + ": " + errorText(GetLastError());
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + read);
+    }
+    return bytes;
+}
 
 Result Terminal::filePut(const fs::path& hostFile, std::string_view devicePath) {
     settle();

@@ -3,7 +3,8 @@
 //
 // Booting prepares the storage root (the device's standard folders and the
 // image's \Windows), restarts the device clock and the process table, clears
-// the debug log and loads the default registry and any extra .reg files.
+// the debug log, loads the default registry and any extra .reg files and
+// installs the stand-in drivers ("CAM1:").
 // Destroying the Device ends every device process and, for a temporary storage
 // root, removes it. The platform is one per host process, so only one Device
 // may exist at a time.
@@ -12,9 +13,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "simulator/camera/camera_driver.h"
 #include "simulator/device/boot_error.h"
 #include "simulator/device/storage_root.h"
 
@@ -52,6 +55,9 @@ public:
     // Ends every device process (a power-off); the device stays booted.
     void endAllProcesses();
 
+    // The stand-in drivers installed at boot.
+    camera::CameraDriver& camera() { return *camera_; }
+
 private:
     // Held from the first step of booting to the end of shutdown.
     class BootLock {
@@ -63,10 +69,13 @@ private:
     };
 
     void loadRegistry();
+    void installDrivers();
+    void removeDrivers();
 
     BootLock bootLock_;
     DeviceOptions options_;
     StorageRoot storage_;
+    std::shared_ptr<camera::CameraDriver> camera_;
 };
 
 }  // namespace sim

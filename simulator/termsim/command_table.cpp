@@ -81,6 +81,7 @@ CommandTable standardCommands() {
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
     table.add(commands::cameraCommands());
+    table.add(commands::camAppCommands());
     return table;
 }
 

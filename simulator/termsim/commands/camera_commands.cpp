@@ -1,47 +1,85 @@
-// The camera application: calling the camera library's exports on its thread.
-#include "simulator/automation/parse.h"
+// The camera driver "CAM1:": its scene, frame rate and failure switches, and
+// the pictures left on the device.
+#include <charconv>
+
+#include "simulator/camera/camera_faults.h"
 #include "simulator/termsim/commands/command_groups.h"
 
 namespace sim::commands {
+namespace {
+
+std::string faultDetails() {
+    std::string details = "WHAT is one of these (several may be on at once; ok turns all off):";
+    for (const auto& info : camera::cameraFaults()) details += "\n  " + std::string(info.name) + ": " + info.what;
+    return details;
+}
+
+// "640x480" as two sides of at least 1.
+std::optional<std::pair<int, int>> parseSize(std::string_view text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc() || end != digits.data() + digits.size() || value < 1) return std::nullopt;
+        return value;
+    };
+    auto width = side(text.substr(0, x)), height = side(text.substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+}  // namespace
 
 std::vector<Command> cameraCommands() {
     return {
-        {.name = "cam",
-         .usage = "cam EXPORT [ARGS…]",
-         .summary = "calls one export of snapcore.dll on the camera application's thread and prints its result",
-         .details =
-             "The camera application (CamApp, best started as `start CamApp /manual`) must run.\n"
-             "  cam CamInit [PARAM FLAG PATH]   the window is always the application's; defaults 0, 0, no path\n"
-             "  cam CamRawData COUNT            copies into a buffer of the application's\n"
-             "  cam CamFlashOnOff 0|1\n"
-             "  cam CamZoomInOut STEP\n"
-             "  cam CamSetOption KEY=VALUE…     keys: nResolution nSaveFormat nQuality nWidth nHeight\n"
-             "                                  nNameMode dwUserData dwReserved bDrawPreview path;\n"
-             "                                  a key not given takes CamInit's default\n"
-             "                                  (3 1 60 800 600 0 0 0 0 \\Nand\\Album)\n"
-             "  cam CamOpen | CamClose | CamPreViewStart | CamPreViewStop | CamPause | CamResume |\n"
-             "      CamCapture | CamGetRawDataSize | CamAutoFocus | CamGetOption",
-         .minArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             std::vector<std::string> args;
-             for (size_t i = 1; i < a.size(); ++i) args.push_back(a[i].text);
-             return c.terminal.cam(a[0].text, args);
-         }},
-        {.name = "expect result",
-         .usage = "expect result VALUE",
-         .summary = "the last `cam` returned VALUE",
+        {.name = "camera",
+         .usage = "camera",
+         .summary = "shows the camera driver's scene, formats, frame counts and failure switches",
+         .maxArgs = 0,
+         .run = [](CommandContext& c, Args) { return c.terminal.cameraStatus(); }},
+        {.name = "camera scene",
+         .usage = "camera scene test|FILE",
+         .summary = "what the camera sees: the test scene, or a host PNG or JPEG file",
+         .details = "The test scene: colour bars, brightness bands, a grid every 100 sensor pixels,\n"
+                    "a frame counter in the middle and a marker that moves each frame.\n"
+                    "A FILE is stretched over the 1600x1200 sensor; a relative FILE is taken from the\n"
+                    "script's folder.",
          .minArgs = 1,
          .maxArgs = 1,
+         .run = [](CommandContext& c, Args a) {
+             if (!a[0].quoted && a[0].text == "test") return c.terminal.cameraScene("test");
+             return c.terminal.cameraScene(c.hostPath(a[0].text).string());
+         }},
+        {.name = "camera fps",
+         .usage = "camera fps N",
+         .summary = "preview frames per second of device time (1 to 120; 15 at boot)",
+         .minArgs = 1,
+         .maxArgs = 1,
+         .run = [](CommandContext& c, Args a) {
+             auto fps = parseUnsigned(a[0].text);
+             if (!fps) return Result::failure("\"" + a[0].text + "\" is not a frame rate");
+             return c.terminal.cameraFps(*fps);
+         }},
+        {.name = "camera fail",
+         .usage = "camera fail WHAT|ok",
+         .summary = "turns on one of the camera driver's failure switches, or all off",
+         .details = faultDetails(),
+         .minArgs = 1,
+         .maxArgs = 1,
+         .run = [](CommandContext& c, Args a) { return c.terminal.cameraFail(a[0].text); }},
+        {.name = "expect image",
+         .usage = "expect image DEVPATH WxH [bmp|jpg]",
+         .summary = "the file is a picture of that size that decodes as that format",
+         .details = "* and ? may appear in the last component: the newest match is taken.\n"
+                    "Without a format, the file's first bytes tell which it is.",
+         .minArgs = 2,
+         .maxArgs = 3,
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
-             const std::string& text = a[0].text;
-             char* end = nullptr;
-             long expected = std::strtol(text.c_str(), &end, 0);
-             if (text.empty() || *end != 0) return Result::failure("\"" + text + "\" is not a number");
-             auto last = c.terminal.lastCamResult();
-             if (!last) return Result::mismatch("result " + text, "no `cam` result yet");
-             if (*last != expected) return Result::mismatch("result " + text, std::to_string(*last));
-             return Result::success();
+             auto size = parseSize(a[1].text);
+             if (!size) return Result::failure("\"" + a[1].text + "\" is not a size such as 640x480");
+             return c.terminal.expectImage(a[0].text, size->first, size->second, a.size() > 2 ? a[2].text : "");
          }},
     };
 }

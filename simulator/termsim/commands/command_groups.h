@@ -15,7 +15,8 @@ std::vector<Command> registryCommands();  // reg …, expect reg/no-reg
 std::vector<Command> fileCommands();      // file …, mkdir, expect file/no-file
 std::vector<Command> logCommands();       // log, log clear, expect log/log-order/no-log
 std::vector<Command> clockCommands();     // clock rate, clock set
-std::vector<Command> cameraCommands();    // cam, expect result
+std::vector<Command> cameraCommands();    // camera …, expect image
+std::vector<Command> camAppCommands();    // cam, expect result
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);
