@@ -105,8 +105,10 @@ BOOL CCamCtrlDevice::PreviewStart() {
 }
 
 void CCamCtrlDevice::SendStop() {
-    // Only a stop the driver took will be acknowledged.
-    if (m_Port.PreviewStop()) ++m_lStopsSent;
+    // Counted before it is sent, as the acknowledgement may come before the
+    // request returns; a stop the driver refused will not be acknowledged.
+    ++m_lStopsSent;
+    if (!m_Port.PreviewStop()) --m_lStopsSent;
 }
 
 BOOL CCamCtrlDevice::WaitForStopAck() {
