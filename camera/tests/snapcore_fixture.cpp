@@ -154,9 +154,15 @@ bool SnapcoreTest::logged(const std::string& text) const {
     return false;
 }
 
+std::vector<sim::camera::CameraRequest> SnapcoreTest::requests() {
+    auto all = device.camera().requests();
+    std::erase_if(all, [](const auto& request) { return request.code == DWORD(IOCTL_CAM_FRAME_BUSY); });
+    return all;
+}
+
 std::vector<DWORD> SnapcoreTest::requestCodes() {
     std::vector<DWORD> codes;
-    for (const auto& request : device.camera().requests()) codes.push_back(request.code);
+    for (const auto& request : requests()) codes.push_back(request.code);
     return codes;
 }
 

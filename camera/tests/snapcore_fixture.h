@@ -68,7 +68,9 @@ protected:
     // Log lines (UTF-8, without line end) written since the test began.
     std::vector<std::string> logLines() const;
     bool logged(const std::string& text) const;
-    // The requests the driver received since clearRecords, with their codes only.
+    // The requests the driver received since clearRecords, without the preview
+    // thread's frame-busy requests, which come at any time.
+    std::vector<sim::camera::CameraRequest> requests();
     std::vector<DWORD> requestCodes();
     std::filesystem::path hostPath(const std::string& devicePath) const;
 

@@ -68,7 +68,7 @@ TEST_F(SnapcoreTest, PreviewStateRefusesASecondStart) {
     ASSERT_TRUE(cam.CamPreViewStart());
     EXPECT_FALSE(cam.CamPreViewStart());
     EXPECT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStart}));
-    auto requests = driver().requests();
+    auto requests = this->requests();
     CAM_FORMAT still = formatOf(requests[0]);
     EXPECT_EQ(still.dwColorSpace, 2u);
     EXPECT_EQ(still.dwFormat, 1u);
@@ -131,7 +131,7 @@ TEST_F(SnapcoreTest, CaptureStateMakesCloseWaitForTheCapture) {
 
 TEST_F(SnapcoreTest, OpenAsksForEventsAndSensorInformationInOrder) {
     openCamera();
-    auto requests = driver().requests();
+    auto requests = this->requests();
     ASSERT_GE(requests.size(), 9u);
     EXPECT_EQ(requests[0].code, DWORD(IOCTL_CAM_GET_READ_EVENT));
     EXPECT_EQ(requests[0].outputSize, 64u);
@@ -156,14 +156,16 @@ TEST_F(SnapcoreTest, OpenFailuresShowTheirMessage) {
         BOOL opens;
         const char* message;  // nullptr: none
     };
+    // The sensor answers of one open stay for the next: the case without
+    // answers comes first, while the constructor's defaults are in place.
     const Case cases[] = {
+        {CameraFault::SensorInfo, TRUE, nullptr},
         {CameraFault::NoDevice, FALSE, nullptr},
         {CameraFault::ReadEventName, FALSE, "Open read event failed"},
         {CameraFault::CaptureEventName, FALSE, "Open Capture event failed"},
         {CameraFault::ColorSpace, FALSE, "InitializeColorSpace, sensor cann't support color space of this program"},
         {CameraFault::RgbFormat, FALSE, "InitializeColorSpace, sensor cann't support RGB bpp of this program"},
         {CameraFault::YuvFormat, FALSE, "InitializeColorSpace, sensor cann't support YUV bpp of this program"},
-        {CameraFault::SensorInfo, TRUE, nullptr},  // the defaults satisfy the check
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message ? c.message : "no message");
@@ -210,7 +212,7 @@ TEST_F(SnapcoreTest, FlashAndAutofocusSendTheirRequests) {
     EXPECT_TRUE(cam.CamFlashOnOff(7));
     EXPECT_TRUE(cam.CamFlashOnOff(0));
     EXPECT_TRUE(cam.CamAutoFocus());
-    auto requests = driver().requests();
+    auto requests = this->requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].code, DWORD(IOCTL_CAM_FLASH));
     EXPECT_EQ(requests[0].input, (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -237,7 +239,7 @@ TEST_F(SnapcoreTest, ZoomMovesTheWindowOfStillAndPreview) {
         driver().clearRecords();
         ASSERT_TRUE(cam.CamZoomInOut(c.step));
         ASSERT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStop, kPreviewStart}));
-        auto requests = driver().requests();
+        auto requests = this->requests();
         CAM_FORMAT still = formatOf(requests[0]);
         EXPECT_EQ(describe(still.rcSource), c.still);
         EXPECT_EQ(still.dwWidth, c.w);
@@ -262,7 +264,7 @@ TEST_F(SnapcoreTest, ZoomWithoutAPreviewWaitsForTheNextStart) {
     ASSERT_TRUE(cam.CamZoomInOut(4));
     EXPECT_TRUE(requestCodes().empty()) << "no stream to restart";
     ASSERT_TRUE(cam.CamPreViewStart());
-    auto requests = driver().requests();
+    auto requests = this->requests();
     ASSERT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStart, kSetStillFormat,
                                                   kSetPreviewFormat, kPreviewStop, kPreviewStart}));
     EXPECT_EQ(describe(formatOf(requests[3]).rcSource), "480,360,1120,840");
@@ -426,7 +428,7 @@ TEST_F(SnapcoreTest, JpgStillIsHandedToTheDriver) {
     ASSERT_TRUE(cam.CamCapture());
     EXPECT_TRUE(logged("szFileName = [\\Temp\\shot.JPG]\r\n"));
     const sim::camera::CameraRequest* save = nullptr;
-    auto requests = driver().requests();
+    auto requests = this->requests();
     for (const auto& request : requests)
         if (request.code == DWORD(IOCTL_CAM_SAVE_JPEG)) save = &request;
     ASSERT_NE(save, nullptr);
@@ -441,7 +443,7 @@ TEST_F(SnapcoreTest, JpgStillIsHandedToTheDriver) {
     // The restart re-applies the zoom: the next still is 640 x 480 again.
     auto codes = requestCodes();
     EXPECT_EQ(codes.back(), kPreviewStart);
-    EXPECT_EQ(describe(formatOf(driver().requests()[codes.size() - 4]).rcSource), "480,360,1120,840");
+    EXPECT_EQ(describe(formatOf(this->requests()[codes.size() - 4]).rcSource), "480,360,1120,840");
 }
 
 TEST_F(SnapcoreTest, FailedCapturesStoreNothing) {
@@ -488,7 +490,7 @@ TEST_F(SnapcoreTest, ResolutionOptionReachesTheNextStart) {
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
     driver().clearRecords();
     ASSERT_TRUE(cam.CamPreViewStart());
-    EXPECT_EQ(formatOf(driver().requests()[0]).dwWidth, 1600u);
+    EXPECT_EQ(formatOf(requests()[0]).dwWidth, 1600u);
     ASSERT_TRUE(cam.CamPreViewStop());
     // An index outside 0 to 5 leaves the selection as it was.
     opt.nResolution = 7;
@@ -496,7 +498,7 @@ TEST_F(SnapcoreTest, ResolutionOptionReachesTheNextStart) {
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
     driver().clearRecords();
     ASSERT_TRUE(cam.CamPreViewStart());
-    EXPECT_EQ(formatOf(driver().requests()[0]).dwWidth, 1600u);
+    EXPECT_EQ(formatOf(requests()[0]).dwWidth, 1600u);
     WCHAR path[MAX_PATH] = {};
     EXPECT_EQ(cam.CamGetOption(opt, path), 0);
     EXPECT_EQ(std::u16string(path), u"\\Nand\\Album");
