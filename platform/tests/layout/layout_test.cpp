@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <camdrv.h>
 
+#include "camera/api/CamApi.h"
+
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -113,6 +115,11 @@ const RecordCase kRecords[] = {
     RECORD(CAM_JPEG_REQUEST, 20, true, FIELD(CAM_JPEG_REQUEST, bMode, 0, 1),
            FIELD(CAM_JPEG_REQUEST, pszFileName, 4, 4), FIELD(CAM_JPEG_REQUEST, dwWidth, 8, 4),
            FIELD(CAM_JPEG_REQUEST, dwHeight, 12, 4), FIELD(CAM_JPEG_REQUEST, dwQuality, 16, 4)),
+    // snapcore's option record, passed by value to CamSetOption and CamGetOption.
+    RECORD(CAM_OPTION, 36, false, FIELD(CAM_OPTION, nResolution, 0, 4), FIELD(CAM_OPTION, nSaveFormat, 4, 4),
+           FIELD(CAM_OPTION, nQuality, 8, 4), FIELD(CAM_OPTION, nWidth, 12, 4), FIELD(CAM_OPTION, nHeight, 16, 4),
+           FIELD(CAM_OPTION, nNameMode, 20, 4), FIELD(CAM_OPTION, dwUserData, 24, 4),
+           FIELD(CAM_OPTION, dwReserved, 28, 4), FIELD(CAM_OPTION, bDrawPreview, 32, 4)),
 };
 
 // Names the record in test output instead of dumping its bytes.
