@@ -2,6 +2,8 @@
 // one operation of the camera control object. Application's thread only.
 #include "CamApi.h"
 
+#include <atomic>
+
 #include "../device/CamCtrlDevice.h"
 
 typedef struct _CAM_API_STATE {
@@ -11,6 +13,10 @@ typedef struct _CAM_API_STATE {
 } CAM_API_STATE;
 
 CAM_API_STATE g_stCamApi = {CAM_STATE_IDLE, CAM_STATE_IDLE, 0};
+
+// Set for the whole of CamCapture, the preview restart included: the one thing
+// another thread (a CamClose) looks at while a capture runs.
+std::atomic<LONG> g_lCaptureBusy(0);
 
 namespace {
 
@@ -70,7 +76,12 @@ BOOL WINAPI CamOpen(void) {
 }
 
 BOOL WINAPI CamClose(void) {
-    if (g_stCamApi.nState == CAM_STATE_CAPTURE) Sleep(3000);
+    // A capture on another thread: wait the 3000 ms, and then for as long as it
+    // still runs, so that the camera is never torn down under it.
+    if (g_lCaptureBusy.load()) {
+        Sleep(3000);
+        while (g_lCaptureBusy.load()) Sleep(50);
+    }
     g_CamCtrlDevice.Close();
     g_stCamApi.nState = CAM_STATE_IDLE;
     return TRUE;
@@ -94,6 +105,7 @@ BOOL WINAPI CamResume(void) {
 
 BOOL WINAPI CamCapture(void) {
     if (g_stCamApi.nState != CAM_STATE_PREVIEW) return FALSE;
+    g_lCaptureBusy.store(1);
     NKDbgPrintfW(TEXT("Capture\r\n"));
     g_stCamApi.nState = CAM_STATE_CAPTURE;
     g_CamCtrlDevice.PreviewStop(FALSE);
@@ -101,6 +113,7 @@ BOOL WINAPI CamCapture(void) {
     g_stCamApi.nState = CAM_STATE_STOPPED;
     PreViewStart();
     if (g_stCamApi.nZoomStep != 0) g_CamCtrlDevice.SetZoom(g_stCamApi.nZoomStep);
+    g_lCaptureBusy.store(0);
     return TRUE;
 }
 

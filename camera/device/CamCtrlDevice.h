@@ -101,7 +101,7 @@ public:
     WCHAR m_szSavePath[MAX_PATH];
     DWORD m_dwUserData;
     DWORD m_dwInitParam;
-    HWND m_hPreviewWnd;
+    std::atomic<HWND> m_hPreviewWnd;  // read by the preview thread as it draws
     std::atomic<BOOL> m_bPreviewStopped;
     int m_nStreamMode;
     WCHAR m_szInitPath[MAX_PATH];

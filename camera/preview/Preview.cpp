@@ -225,11 +225,12 @@ DWORD WINAPI CCamCtrlDevice::PreviewThreadProc(LPVOID pParam) {
 }
 
 void CCamCtrlDevice::DrawFrame(BYTE* pFrame, BYTE* pTurnBuf) {
-    HDC hdc = GetDC(m_hPreviewWnd);
+    const HWND hWnd = m_hPreviewWnd;
+    HDC hdc = GetDC(hWnd);
     if (hdc == NULL) return;
     HDC hdcMem = CreateCompatibleDC(hdc);
     RECT rc;
-    GetClientRect(m_hPreviewWnd, &rc);
+    GetClientRect(hWnd, &rc);
     int cxTarget = rc.right - rc.left;
     int cyTarget = rc.bottom - rc.top;
 
@@ -240,7 +241,7 @@ void CCamCtrlDevice::DrawFrame(BYTE* pFrame, BYTE* pTurnBuf) {
         // Without the second buffer there is nothing to turn into.
         if (pTurnBuf == NULL) {
             DeleteDC(hdcMem);
-            ReleaseDC(m_hPreviewWnd, hdc);
+            ReleaseDC(hWnd, hdc);
             return;
         }
         TurnFrame(pFrame, pTurnBuf, m_bModelMatch);
@@ -255,5 +256,5 @@ void CCamCtrlDevice::DrawFrame(BYTE* pFrame, BYTE* pTurnBuf) {
     SelectObject(hdcMem, hOld);
     DeleteObject(hbm);
     DeleteDC(hdcMem);
-    ReleaseDC(m_hPreviewWnd, hdc);
+    ReleaseDC(hWnd, hdc);
 }
