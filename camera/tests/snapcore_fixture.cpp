@@ -132,12 +132,13 @@ void SnapcoreTest::openCamera(BOOL bDraw) {
     ASSERT_TRUE(cam.CamSetOption(defaultOptions(bDraw), u"\\Nand\\Album"));
 }
 
-bool SnapcoreTest::waitForFramesRead(uint32_t count, DWORD deviceMs) {
-    uint32_t target = driver().status().framesRead + count;
-    DWORD start = GetTickCount();
+bool SnapcoreTest::waitForFramesRead(uint32_t count) {
+    // Bounded in host time: a loaded host may deliver frames slower than the fast clock runs.
+    const uint32_t target = driver().status().framesRead + count;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (driver().status().framesRead < target) {
-        if (GetTickCount() - start > deviceMs) return false;
-        Sleep(20);
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }

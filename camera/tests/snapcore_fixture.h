@@ -62,8 +62,8 @@ protected:
     // CamInit with the test's window, CamOpen, drawing on (options at their defaults).
     void openCamera(BOOL bDraw = TRUE);
     CAM_OPTION defaultOptions(BOOL bDraw = FALSE) const { return CAM_OPTION{3, 1, 60, 800, 600, 0, 0, 0, bDraw}; }
-    // Waits (device time) until the driver has had `count` more frames read.
-    bool waitForFramesRead(uint32_t count, DWORD deviceMs = 5000);
+    // Waits until the driver has had `count` more frames read (at most 20 s of host time).
+    bool waitForFramesRead(uint32_t count);
 
     // Log lines (UTF-8, without line end) written since the test began.
     std::vector<std::string> logLines() const;

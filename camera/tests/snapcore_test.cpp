@@ -288,6 +288,12 @@ TEST_F(SnapcoreTest, PreviewIsDrawnTurnedAsTheModelAndRotationSay) {
         {u"Tern 70P", 180, "Tern70: [1] Landscape: [1]\r\n", 229, 11, 229, 309},
         // Counter-clockwise: the left column becomes the bottom row, the top row the left column.
         {u"Other", 0, "Tern70: [0] Landscape: [1]\r\n", 11, 309, 11, 11},
+        // Names match exactly: another case or a trailing space is another model.
+        {u"tern 70", 0, "Tern70: [0] Landscape: [1]\r\n", 11, 309, 11, 11},
+        {u"Tern 70E ", 180, "Tern70: [0] Landscape: [0]\r\n", 11, 13, 229, 13},
+        // A quarter rotation of the display is never landscape.
+        {u"Tern7", 90, "Tern70: [1] Landscape: [0]\r\n", 11, 13, 229, 13},
+        {nullptr, 270, "Tern70: [0] Landscape: [0]\r\n", 11, 13, 229, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
