@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/debug/debug_log.h"
+#include "platform/kernel/device_clock.h"
 #include "simulator/camera/camera_driver.h"
 #include "simulator/camera/sensor_scene.h"
 #include "snapcore_fixture.h"
@@ -460,8 +461,9 @@ TEST_F(SnapcoreTest, FailedCapturesStoreNothing) {
     };
     const Case cases[] = {
         {CameraFault::CaptureZero, "CaptureEvent signal \r\n", false},
-        {CameraFault::CaptureSignal, "CaptureEvent Timeout \r\n", false},
         {CameraFault::CaptureSlow, "CaptureEvent Timeout \r\n", true},  // late, but with a picture
+        // Last: the capture the driver holds back would be signalled once the switch is off.
+        {CameraFault::CaptureSignal, "CaptureEvent Timeout \r\n", false},
     };
     openCamera();
     CAM_OPTION opt = defaultOptions();
@@ -469,7 +471,7 @@ TEST_F(SnapcoreTest, FailedCapturesStoreNothing) {
     opt.nNameMode = 1;
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.waitLine);
+        SCOPED_TRACE(std::string(c.waitLine) + " case " + std::to_string(n));
         std::u16string base = u"\\Temp\\f" + std::u16string(1, char16_t(u'0' + n));
         ASSERT_TRUE(cam.CamSetOption(opt, base.c_str()));
         driver().clearFaults();
@@ -477,8 +479,16 @@ TEST_F(SnapcoreTest, FailedCapturesStoreNothing) {
         ASSERT_TRUE(cam.CamPreViewStart());
         platform::debug::debugLog().clear();
         driver().clearRecords();
+        // The slow signal comes 2000 ms after the wait gives up: a slower clock
+        // keeps a slow host from eating that margin between the two.
+        if (c.fault == CameraFault::CaptureSlow) platform::kernel::deviceClock().setRate(5);
         EXPECT_TRUE(cam.CamCapture());
-        EXPECT_TRUE(logged(c.waitLine));
+        platform::kernel::deviceClock().setRate(kClockRate);
+        EXPECT_TRUE(logged(c.waitLine)) << [&] {
+            std::string all;
+            for (const auto& line : logLines()) all += line;
+            return all;
+        }();
         auto codes = requestCodes();
         EXPECT_EQ(std::count(codes.begin(), codes.end(), DWORD(IOCTL_CAM_CAPTURE_END)), c.stored ? 1 : 0);
         EXPECT_EQ(std::filesystem::exists(hostPath("\\Temp\\f" + std::to_string(n) + ".BMP")), c.stored);
