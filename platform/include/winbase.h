@@ -300,6 +300,69 @@ WINBASEAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
 WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL hResData);
 #define FindResource FindResourceW
 
+// ---- power status --------------------------------------------------------------
+#define AC_LINE_OFFLINE 0x00
+#define AC_LINE_ONLINE 0x01
+#define AC_LINE_BACKUP_POWER 0x02
+#define AC_LINE_UNKNOWN 0xFF
+
+#define BATTERY_FLAG_HIGH 0x01
+#define BATTERY_FLAG_LOW 0x02
+#define BATTERY_FLAG_CRITICAL 0x04
+#define BATTERY_FLAG_CHARGING 0x08
+#define BATTERY_FLAG_NO_BATTERY 0x80
+#define BATTERY_FLAG_UNKNOWN 0xFF
+
+#define BATTERY_PERCENTAGE_UNKNOWN 0xFF
+#define BATTERY_LIFE_UNKNOWN 0xFFFFFFFF
+
+#define BATTERY_CHEMISTRY_ALKALINE 0x01
+#define BATTERY_CHEMISTRY_NICD 0x02
+#define BATTERY_CHEMISTRY_NIMH 0x03
+#define BATTERY_CHEMISTRY_LION 0x04
+#define BATTERY_CHEMISTRY_LIPOLY 0x05
+#define BATTERY_CHEMISTRY_ZINCAIR 0x06
+#define BATTERY_CHEMISTRY_UNKNOWN 0xFF
+
+// The battery driver's report. Voltages in millivolts, currents in milliamperes,
+// the temperature in tenths of a degree Celsius, times in seconds.
+typedef struct _SYSTEM_POWER_STATUS_EX2 {
+    BYTE ACLineStatus;
+    BYTE BatteryFlag;
+    BYTE BatteryLifePercent;
+    BYTE Reserved1;
+    DWORD BatteryLifeTime;
+    DWORD BatteryFullLifeTime;
+    BYTE Reserved2;
+    BYTE BackupBatteryFlag;
+    BYTE BackupBatteryLifePercent;
+    BYTE Reserved3;
+    DWORD BackupBatteryLifeTime;
+    DWORD BackupBatteryFullLifeTime;
+    DWORD BatteryVoltage;
+    DWORD BatteryCurrent;
+    DWORD BatteryAverageCurrent;
+    DWORD BatteryAverageInterval;
+    DWORD BatterymAHourConsumed;
+    DWORD BatteryTemperature;
+    DWORD BackupBatteryVoltage;
+    BYTE BatteryChemistry;
+} SYSTEM_POWER_STATUS_EX2, *PSYSTEM_POWER_STATUS_EX2, *LPSYSTEM_POWER_STATUS_EX2;
+PLATFORM_ASSERT_LAYOUT(sizeof(SYSTEM_POWER_STATUS_EX2) == 56 &&
+                           offsetof(SYSTEM_POWER_STATUS_EX2, BatteryLifeTime) == 4 &&
+                           offsetof(SYSTEM_POWER_STATUS_EX2, Reserved2) == 12 &&
+                           offsetof(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifeTime) == 16 &&
+                           offsetof(SYSTEM_POWER_STATUS_EX2, BatteryVoltage) == 24 &&
+                           offsetof(SYSTEM_POWER_STATUS_EX2, BackupBatteryVoltage) == 48 &&
+                           offsetof(SYSTEM_POWER_STATUS_EX2, BatteryChemistry) == 52,
+                       "SYSTEM_POWER_STATUS_EX2 is 56 bytes");
+
+// Fills the record (dwLen at least its size) from the battery driver; fUpdate
+// asks for fresh values rather than cached ones. Returns the count of bytes
+// filled, 0 on failure.
+WINBASEAPI DWORD WINAPI GetSystemPowerStatusEx2(PSYSTEM_POWER_STATUS_EX2 pSystemPowerStatusEx2,
+                                                DWORD dwLen, BOOL fUpdate);
+
 // ---- debug output ------------------------------------------------------------
 WINBASEAPI void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 

@@ -29,6 +29,7 @@
 #include "simulator/automation/reg_value.h"
 #include "simulator/automation/result.h"
 #include "simulator/device/device.h"
+#include "simulator/peripherals/radio_hardware.h"
 
 namespace sim {
 
@@ -111,6 +112,38 @@ public:
     Result cameraFail(std::string_view what);
     // The driver's state and counters, one line each.
     Result cameraStatus();
+    // ---- battery -------------------------------------------------------------
+    // The main battery's voltage in millivolts, as the power-status query reports it.
+    Result battery(DWORD millivolts);
+    // The power-status query fails (true) or answers again (false).
+    Result batteryFails(bool fails);
+    // "3900 mV" or "3900 mV, query fails".
+    Result batteryStatus();
+
+    // ---- radios and Radiokit -------------------------------------------------
+    Result radioPower(Radio radio, RadioPower power);
+    // Switching the radio fails (true) or works again (false).
+    Result radioSwitchFails(Radio radio, bool fails);
+    // Switching takes this much device time.
+    Result radioDelay(Radio radio, DWORD deviceMs);
+    // The Radiokit calls since the last radioClear, one line each.
+    Result radioCalls();
+    Result radioClear();
+    enum class RadiokitBuild { Full, Partial };
+    // Installs that build of the library as \Windows\Radiokit.dll.
+    Result radiokitInstall(RadiokitBuild build);
+    // Removes \Windows\Radiokit.dll; fine when it is not there.
+    Result radiokitRemove();
+
+    // ---- device requests -----------------------------------------------------
+    // DEVICE: a recording stream driver ("NDS0:", "CAM1:"; case and the colon are free).
+    // The requests since the last clear, one line each, numbered from 1.
+    Result requests(std::string_view device);
+    Result requestsClear(std::string_view device);
+    // "NDS0:" is there (true) or missing (false).
+    Result ndisPresent(bool present);
+    // "NDS0:" fails its requests (true) or answers them again (false).
+    Result ndisFails(bool fails);
 
     // ---- expectations --------------------------------------------------------
     Result expectLog(std::string_view text);
@@ -142,6 +175,15 @@ public:
     Result cam(std::string_view exportName, const std::vector<std::string>& args, long* value = nullptr);
     // The result of the last `cam` that returned.
     std::optional<long> lastCamResult() const { return lastCamResult_; }
+    // The index-th request since the last clear (from 1) has this code and, when
+    // given, exactly this input.
+    Result expectRequest(std::string_view device, size_t index, DWORD code,
+                         const std::optional<std::vector<BYTE>>& input = std::nullopt);
+    Result expectRequests(std::string_view device, size_t count);
+    Result expectRadio(Radio radio, RadioPower power);
+    // The Radiokit calls since the last radioClear, each as RadioCall::describe
+    // writes it ("SetWLANPowerControl(1) -> 1"); blanks count only between words.
+    Result expectRadioCalls(const std::vector<std::string>& calls);
 
 private:
     // Waits until the device is idle; false (after a warning) on timeout.

@@ -51,19 +51,19 @@ std::string sizeText(int width, int height) { return std::to_string(width) + "x"
 Result Terminal::cameraScene(std::string_view testOrHostFile) {
     settle();
     if (testOrHostFile == "test") {
-        device_.camera().setScene(camera::Scene::testScene());
+        device_.peripherals().camera().setScene(camera::Scene::testScene());
         return Result::success("the camera sees the test scene");
     }
     std::string error;
     auto scene = camera::Scene::fromFile(std::filesystem::path(testOrHostFile), &error);
     if (!scene) return Result::failure(error);
-    device_.camera().setScene(std::move(scene));
+    device_.peripherals().camera().setScene(std::move(scene));
     return Result::success("the camera sees " + std::string(testOrHostFile));
 }
 
 Result Terminal::cameraFps(uint64_t fps) {
     settle();
-    if (fps < 1 || fps > camera::kMaxFps || !device_.camera().setFps(static_cast<uint32_t>(fps))) {
+    if (fps < 1 || fps > camera::kMaxFps || !device_.peripherals().camera().setFps(static_cast<uint32_t>(fps))) {
         return Result::failure("the frame rate must be 1 to " + std::to_string(camera::kMaxFps));
     }
     return Result::success();
@@ -72,25 +72,25 @@ Result Terminal::cameraFps(uint64_t fps) {
 Result Terminal::cameraFail(std::string_view what) {
     settle();
     if (what == "ok") {
-        device_.camera().clearFaults();
+        device_.peripherals().camera().clearFaults();
         return Result::success("the camera works normally");
     }
     auto fault = camera::cameraFaultNamed(what);
     if (!fault) return Result::failure("no camera failure \"" + std::string(what) + "\" (" + faultList() + ", ok)");
-    device_.camera().setFault(*fault, true);
+    device_.peripherals().camera().setFault(*fault, true);
     return Result::success();
 }
 
 Result Terminal::cameraStatus() {
     settle();
-    const auto status = device_.camera().status();
+    const auto status = device_.peripherals().camera().status();
     auto window = [](const CAM_FORMAT& f) {
         const RECT& r = f.rcSource;
         return sizeText(int(f.dwWidth), int(f.dwHeight)) + " from " + std::to_string(r.left) + "," +
                std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
     };
     std::string faults;
-    for (auto fault : device_.camera().faults()) faults += std::string(faults.empty() ? "" : " ") + camera::cameraFaultName(fault);
+    for (auto fault : device_.peripherals().camera().faults()) faults += std::string(faults.empty() ? "" : " ") + camera::cameraFaultName(fault);
     Result result = Result::success();
     result.output = {
         "scene " + status.scene + ", " + std::to_string(status.fps) + " frames per second",

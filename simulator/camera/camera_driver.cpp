@@ -207,19 +207,13 @@ CameraStatus CameraDriver::status() const {
     return status;
 }
 
-std::vector<CameraRequest> CameraDriver::requests() const {
-    std::lock_guard lock(mutex_);
-    return {requests_.begin(), requests_.end()};
-}
-
 std::vector<CameraRead> CameraDriver::reads() const {
     std::lock_guard lock(mutex_);
     return {reads_.begin(), reads_.end()};
 }
 
-void CameraDriver::clearRecords() {
+void CameraDriver::clearReads() {
     std::lock_guard lock(mutex_);
-    requests_.clear();
     reads_.clear();
 }
 

@@ -19,8 +19,9 @@
 //   still's sequence number (0 when it failed). The still stays readable
 //   (CAM_READ_STILL) and can be saved as JPEG until IOCTL_CAM_CAPTURE_END, the
 //   next capture or the next preview start.
-// - Every request is recorded with its input bytes, its output size and its
-//   result, and every read with its length word.
+// - Every request is recorded with its input bytes and its output size (the
+//   RequestLog that termsim's `requests CAM1:` shows), and every read with its
+//   length word, the bytes written and its result.
 //
 // One client at a time: a second open while one is open fails with
 // ERROR_SHARING_VIOLATION. Closing the client's handle ends its stream and
@@ -45,6 +46,7 @@
 #include "platform/files/stream_driver.h"
 #include "simulator/camera/camera_faults.h"
 #include "simulator/camera/sensor_scene.h"
+#include "simulator/peripherals/request_log.h"
 
 namespace sim::camera {
 
@@ -67,13 +69,6 @@ inline constexpr uint32_t kMinHostFrameGapMs = 5;
 // an 800 × 600 still of the whole sensor.
 CAM_FORMAT defaultPreviewFormat();
 CAM_FORMAT defaultStillFormat();
-
-struct CameraRequest {
-    DWORD code = 0;
-    std::vector<uint8_t> input;  // the input bytes as given (at most kMaxRecordedInput)
-    DWORD outputSize = 0;        // the size of the caller's output buffer
-    DWORD error = 0;             // ERROR_SUCCESS or why the request failed
-};
 
 struct CameraRead {
     DWORD lengthWord = 0;  // as given: read kind and byte count
@@ -99,10 +94,9 @@ struct CameraStatus {
     std::string scene;
 };
 
-class CameraDriver final : public platform::files::StreamDriver {
+class CameraDriver final : public platform::files::StreamDriver, public RecordingDevice {
 public:
-    static constexpr size_t kMaxRecords = 100000;  // the oldest records go first
-    static constexpr size_t kMaxRecordedInput = 256;
+    static constexpr size_t kMaxReads = 100000;  // the oldest reads are forgotten first
 
     CameraDriver();
     ~CameraDriver() override;
@@ -127,9 +121,9 @@ public:
 
     // ---- inspection ---------------------------------------------------------
     CameraStatus status() const;
-    std::vector<CameraRequest> requests() const;
+    RequestLog& requestLog() override { return requestLog_; }
     std::vector<CameraRead> reads() const;
-    void clearRecords();
+    void clearReads();
 
 private:
     class Context;
@@ -167,7 +161,6 @@ private:
     void wakePacer();
     void resetStreamLocked();
     bool faultOn(CameraFault fault) const { return faults_.count(fault) != 0; }
-    void recordRequest(CameraRequest request);
 
     mutable std::mutex mutex_;
     HANDLE readEvent_ = nullptr;
@@ -197,7 +190,7 @@ private:
     uint32_t stillSequence_ = 0;
 
     CameraStatus counters_;
-    std::deque<CameraRequest> requests_;
+    RequestLog requestLog_;
     std::deque<CameraRead> reads_;
 };
 

@@ -31,13 +31,7 @@ std::optional<DWORD> dwordIn(const void* in, DWORD inLength) {
 StreamResult CameraDriver::ioControl(DWORD code, const void* in, DWORD inLength, void* out, DWORD outLength,
                                      DWORD* bytesReturned) {
     if (bytesReturned) *bytesReturned = 0;
-    CameraRequest request;
-    request.code = code;
-    if (in) {
-        const auto* bytes = static_cast<const uint8_t*>(in);
-        request.input.assign(bytes, bytes + std::min<size_t>(inLength, kMaxRecordedInput));
-    }
-    request.outputSize = outLength;
+    requestLog_.record(code, in, inLength, out, outLength);
 
     DWORD error = ERROR_SUCCESS;
     if (code == IOCTL_CAM_SAVE_JPEG) {
@@ -66,16 +60,8 @@ StreamResult CameraDriver::ioControl(DWORD code, const void* in, DWORD inLength,
             default: error = ERROR_NOT_SUPPORTED; break;
         }
     }
-    request.error = error;
-    recordRequest(std::move(request));
     if (code == IOCTL_CAM_PREVIEW_START || code == IOCTL_CAM_CAPTURE_START) wakePacer();
     return error == ERROR_SUCCESS ? StreamResult::success() : StreamResult::failure(error);
-}
-
-void CameraDriver::recordRequest(CameraRequest request) {
-    std::lock_guard lock(mutex_);
-    if (requests_.size() >= kMaxRecords) requests_.pop_front();
-    requests_.push_back(std::move(request));
 }
 
 DWORD CameraDriver::setFormat(CAM_FORMAT& target, bool preview, const void* in, DWORD inLength) {
@@ -262,7 +248,7 @@ StreamResult CameraDriver::read(void* buffer, DWORD lengthWord) {
     } else {
         error = ERROR_INVALID_PARAMETER;
     }
-    if (reads_.size() >= kMaxRecords) reads_.pop_front();
+    if (reads_.size() >= kMaxReads) reads_.pop_front();
     reads_.push_back({lengthWord, static_cast<DWORD>(copied), error});
     return error == ERROR_SUCCESS ? StreamResult::success(static_cast<DWORD>(copied)) : StreamResult::failure(error);
 }

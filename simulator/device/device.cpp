@@ -5,7 +5,6 @@
 
 #include "platform/debug/debug_log.h"
 #include "platform/files/storage.h"
-#include "platform/files/stream_driver.h"
 #include "platform/kernel/device_clock.h"
 #include "platform/kernel/process_control.h"
 #include "platform/registry/registry_io.h"
@@ -58,26 +57,11 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     log.setEcho(options_.echoLog);
 
     loadRegistry();
-    installDrivers();
 }
 
-Device::~Device() {
-    endAllProcesses();
-    removeDrivers();
-}
+Device::~Device() { endAllProcesses(); }
 
 void Device::endAllProcesses() { platform::kernel::shutdownAllProcesses(); }
-
-void Device::installDrivers() {
-    camera_ = std::make_shared<camera::CameraDriver>();
-    // A driver that a previous boot left behind goes first.
-    platform::files::unregisterStreamDriver(camera::kCameraDeviceName);
-    if (DWORD error = platform::files::registerStreamDriver(camera::kCameraDeviceName, camera_)) {
-        throw BootError("cannot install the camera driver CAM1: (error " + std::to_string(error) + ")");
-    }
-}
-
-void Device::removeDrivers() { platform::files::unregisterStreamDriver(camera::kCameraDeviceName); }
 
 void Device::loadRegistry() {
     platform::registry::clearRegistry();

@@ -3,8 +3,8 @@
 //
 // Booting prepares the storage root (the device's standard folders and the
 // image's \Windows), restarts the device clock and the process table, clears
-// the debug log, loads the default registry and any extra .reg files and
-// installs the stand-in drivers ("CAM1:").
+// the debug log, powers up the peripherals (fresh battery, radios, drivers)
+// and loads the default registry and any extra .reg files.
 // Destroying the Device ends every device process and, for a temporary storage
 // root, removes it. The platform is one per host process, so only one Device
 // may exist at a time.
@@ -13,13 +13,12 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "simulator/camera/camera_driver.h"
 #include "simulator/device/boot_error.h"
 #include "simulator/device/storage_root.h"
+#include "simulator/peripherals/peripherals.h"
 
 namespace sim {
 
@@ -51,12 +50,11 @@ public:
 
     const DeviceOptions& options() const { return options_; }
     const std::filesystem::path& storageRoot() const { return storage_.path(); }
+    // The hardware outside the system: battery, radios, NDIS control device.
+    Peripherals& peripherals() { return peripherals_; }
 
     // Ends every device process (a power-off); the device stays booted.
     void endAllProcesses();
-
-    // The stand-in drivers installed at boot.
-    camera::CameraDriver& camera() { return *camera_; }
 
 private:
     // Held from the first step of booting to the end of shutdown.
@@ -69,13 +67,13 @@ private:
     };
 
     void loadRegistry();
-    void installDrivers();
-    void removeDrivers();
 
     BootLock bootLock_;
     DeviceOptions options_;
     StorageRoot storage_;
-    std::shared_ptr<camera::CameraDriver> camera_;
+    // After the storage root, so that it goes before it; every process has
+    // ended by then (~Device).
+    Peripherals peripherals_;
 };
 
 }  // namespace sim

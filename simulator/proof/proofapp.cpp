@@ -96,6 +96,68 @@ static DWORD RunLoadLib() {
     return 0;
 }
 
+typedef int (*PFN_SETPOWER)(int);
+typedef int (*PFN_GETPOWER)(int*);
+
+// "radiokit get wlan|bt" or "radiokit set wlan|bt N": one call into Radiokit.dll,
+// whose result becomes the exit code (offset by 100, so that -1 stays apart
+// from the loader's failures).
+static DWORD RunRadiokit(LPWSTR pszArgs) {
+    LPWSTR pszOp = SkipBlanks(pszArgs);
+    BOOL bSet = IsWord(pszOp, TEXT("set"));
+    LPWSTR pszRadio = SkipBlanks(pszOp + 3);
+    BOOL bWlan = IsWord(pszRadio, TEXT("wlan"));
+    LPCWSTR pszName = bSet ? (bWlan ? TEXT("SetWLANPowerControl") : TEXT("SetBTPowerControl"))
+                           : (bWlan ? TEXT("GetWLANPowerControl") : TEXT("GetBTPowerControl"));
+    HMODULE hLib = LoadLibraryW(TEXT("Radiokit.dll"));
+    if (!hLib) {
+        NKDbgPrintfW(TEXT("ProofApp: Radiokit.dll not loaded, error %u\r\n"), GetLastError());
+        return 1;
+    }
+    FARPROC pfn = GetProcAddressW(hLib, pszName);
+    if (!pfn) {
+        NKDbgPrintfW(TEXT("ProofApp: %s missing\r\n"), pszName);
+        FreeLibrary(hLib);
+        return 2;
+    }
+    int nResult;
+    if (bSet) {
+        int nOn = (int)wcstol(SkipBlanks(pszRadio + (bWlan ? 4 : 2)), NULL, 0);
+        nResult = ((PFN_SETPOWER)pfn)(nOn);
+        NKDbgPrintfW(TEXT("ProofApp: %s(%d) -> %d\r\n"), pszName, nOn, nResult);
+    } else {
+        int nState = 77;
+        nResult = ((PFN_GETPOWER)pfn)(&nState);
+        NKDbgPrintfW(TEXT("ProofApp: %s -> %d, state %d\r\n"), pszName, nResult, nState);
+    }
+    FreeLibrary(hLib);
+    return (DWORD)(nResult + 100);
+}
+
+static DWORD RunBattery() {
+    SYSTEM_POWER_STATUS_EX2 stStatus = {};
+    DWORD dwLen = GetSystemPowerStatusEx2(&stStatus, sizeof stStatus, TRUE);
+    NKDbgPrintfW(TEXT("ProofApp: battery %u bytes, %u mV\r\n"), dwLen, stStatus.BatteryVoltage);
+    return dwLen;
+}
+
+// "ndis CODE": one request to NDS0: with four bytes of input.
+static DWORD RunNdis(LPWSTR pszArg) {
+    DWORD dwCode = wcstoul(SkipBlanks(pszArg), NULL, 0);
+    HANDLE hNdis = CreateFileW(TEXT("NDS0:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               NULL, OPEN_ALWAYS, 0, NULL);
+    if (hNdis == INVALID_HANDLE_VALUE) {
+        NKDbgPrintfW(TEXT("ProofApp: NDS0: not opened, error %u\r\n"), GetLastError());
+        return 1;
+    }
+    BYTE abInput[4] = {0x41, 0x00, 0x00, 0x00};
+    BOOL bOk = DeviceIoControl(hNdis, dwCode, abInput, sizeof abInput, NULL, 0, NULL, NULL);
+    NKDbgPrintfW(TEXT("ProofApp: NDS0: request %s, error %u\r\n"), bOk ? TEXT("done") : TEXT("failed"),
+                 bOk ? 0 : GetLastError());
+    CloseHandle(hNdis);
+    return bOk ? 0 : 2;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
     ++g_nStarts;
     LPWSTR pszCmd = SkipBlanks(lpCmdLine);
@@ -105,6 +167,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
     if (IsWord(pszCmd, TEXT("setdata"))) return (int)RunSetData(pszCmd + 7);
     if (IsWord(pszCmd, TEXT("sleep"))) return (int)RunSleep(pszCmd + 5);
     if (IsWord(pszCmd, TEXT("loadlib"))) return (int)RunLoadLib();
+    if (IsWord(pszCmd, TEXT("radiokit"))) return RunRadiokit(pszCmd + 8);
+    if (IsWord(pszCmd, TEXT("battery"))) return (int)RunBattery();
+    if (IsWord(pszCmd, TEXT("ndis"))) return (int)RunNdis(pszCmd + 4);
     if (IsWord(pszCmd, TEXT("globals"))) {
         NKDbgPrintfW(TEXT("ProofApp: globals %d\r\n"), g_nStarts);
         return g_nStarts;

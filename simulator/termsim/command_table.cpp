@@ -82,6 +82,9 @@ CommandTable standardCommands() {
     table.add(commands::clockCommands());
     table.add(commands::cameraCommands());
     table.add(commands::camAppCommands());
+    table.add(commands::batteryCommands());
+    table.add(commands::radioCommands());
+    table.add(commands::requestCommands());
     return table;
 }
 

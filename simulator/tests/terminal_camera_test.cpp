@@ -1,6 +1,7 @@
 // The automation API's camera operations: the driver's switches and the
 // picture expectation.
 #include <windows.h>
+#include <camdrv.h>
 
 #include "simulator/camera/jpeg_codec.h"
 #include "test_support.h"
@@ -105,15 +106,35 @@ TEST_F(TerminalCamera, FailureSwitchesReachTheDriverAndOkClearsThem) {
     EXPECT_NE(unknown.message.find("capture-slow"), std::string::npos) << "names the switches: " << unknown.message;
     EXPECT_FALSE(terminal.cameraFps(0).ok);
     EXPECT_OK(terminal.cameraFps(30));
-    EXPECT_EQ(device.camera().status().fps, 30u);
+    EXPECT_EQ(device.peripherals().camera().status().fps, 30u);
 
     TempFolder host;
     writeFile(host / "scene.jpg", jpegOf(40, 30));
     EXPECT_OK(terminal.cameraScene((host / "scene.jpg").string()));
-    EXPECT_EQ(device.camera().status().scene, "scene.jpg");
+    EXPECT_EQ(device.peripherals().camera().status().scene, "scene.jpg");
     EXPECT_FALSE(terminal.cameraScene((host / "missing.png").string()).ok);
     EXPECT_OK(terminal.cameraScene("test"));
-    EXPECT_EQ(device.camera().status().scene, "test");
+    EXPECT_EQ(device.peripherals().camera().status().scene, "test");
+}
+
+TEST_F(TerminalCamera, TheCameraRecordsItsRequestsForRequestsAndExpectRequest) {
+    HANDLE camera = CreateFileW(u"CAM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(camera, INVALID_HANDLE_VALUE);
+    DWORD on = 1, item = 2, mask = 0, returned = 0;
+    EXPECT_TRUE(DeviceIoControl(camera, IOCTL_CAM_FLASH, &on, sizeof on, nullptr, 0, &returned, nullptr));
+    EXPECT_TRUE(DeviceIoControl(camera, IOCTL_CAM_GET_SENSOR_INFO, &item, sizeof item, &mask, sizeof mask, &returned,
+                                nullptr));
+    CloseHandle(camera);
+
+    EXPECT_OK(terminal.expectRequests("cam1", 2));
+    EXPECT_OK(terminal.expectRequest("CAM1:", 1, IOCTL_CAM_FLASH, std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_OK(terminal.expectRequest("CAM1:", 2, IOCTL_CAM_GET_SENSOR_INFO, std::vector<BYTE>{2, 0, 0, 0}));
+    auto listed = terminal.requests("CAM1:");
+    ASSERT_OK(listed);
+    ASSERT_EQ(listed.output.size(), 2u);
+    EXPECT_EQ(listed.output[1], "2: code 0x00310020, in 4 bytes 02000000, out 4 bytes");
+    EXPECT_OK(terminal.requestsClear("CAM1:"));
+    EXPECT_OK(terminal.expectRequests("CAM1:", 0));
 }
 
 }  // namespace

@@ -120,6 +120,23 @@ const RecordCase kRecords[] = {
            FIELD(CAM_OPTION, nQuality, 8, 4), FIELD(CAM_OPTION, nWidth, 12, 4), FIELD(CAM_OPTION, nHeight, 16, 4),
            FIELD(CAM_OPTION, nNameMode, 20, 4), FIELD(CAM_OPTION, dwUserData, 24, 4),
            FIELD(CAM_OPTION, dwReserved, 28, 4), FIELD(CAM_OPTION, bDrawPreview, 32, 4)),
+    RECORD(SYSTEM_POWER_STATUS_EX2, 56, false, FIELD(SYSTEM_POWER_STATUS_EX2, ACLineStatus, 0, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFlag, 1, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifePercent, 2, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifeTime, 4, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFullLifeTime, 8, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryFlag, 13, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifePercent, 14, 1),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryLifeTime, 16, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryFullLifeTime, 20, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryVoltage, 24, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryCurrent, 28, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryAverageCurrent, 32, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryAverageInterval, 36, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatterymAHourConsumed, 40, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryTemperature, 44, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BackupBatteryVoltage, 48, 4),
+           FIELD(SYSTEM_POWER_STATUS_EX2, BatteryChemistry, 52, 1)),
 };
 
 // Names the record in test output instead of dumping its bytes.

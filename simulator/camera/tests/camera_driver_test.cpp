@@ -162,14 +162,13 @@ TEST_F(CameraTest, AnswersEachRequestAndRecordsItsBytes) {
         }
     }
 
-    auto records = driver->requests();
+    auto records = driver->requestLog().requests();
     ASSERT_EQ(records.size(), std::size(cases));
     for (size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(records[i].code, cases[i].code);
         EXPECT_EQ(records[i].input, cases[i].input);
         EXPECT_EQ(records[i].outputSize, cases[i].outSize);
-        EXPECT_EQ(records[i].error, cases[i].error);
     }
     auto status = driver->status();
     EXPECT_TRUE(status.flashOn);

@@ -17,6 +17,9 @@ std::vector<Command> logCommands();       // log, log clear, expect log/log-orde
 std::vector<Command> clockCommands();     // clock rate, clock set
 std::vector<Command> cameraCommands();    // camera …, expect image
 std::vector<Command> camAppCommands();    // cam, expect result
+std::vector<Command> batteryCommands();   // battery, battery fail/ok
+std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
+std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);
