@@ -36,11 +36,11 @@ class CDataExchange;
 typedef LRESULT (*AFX_MSGHANDLER)(CCmdTarget* pTarget, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;      // first message of the entry (WM_COMMAND for commands)
-    UINT nLastMessage;  // last message of the entry
-    UINT nCode;         // WM_COMMAND: the notification code (0 for a command)
-    UINT nID;           // WM_COMMAND: first control or command id
-    UINT nLastID;       // WM_COMMAND: last control or command id
+    UINT nMessage;              // first message of the entry (WM_COMMAND for commands)
+    UINT nLastMessage;          // last message of the entry
+    UINT nCode;                 // WM_COMMAND: the notification code (0 for a command)
+    UINT nID;                   // WM_COMMAND: first control or command id
+    UINT nLastID;               // WM_COMMAND: last control or command id
     AFX_MSGHANDLER pfnHandler;  // null ends the table
 };
 
@@ -49,6 +49,7 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                              \
 protected:                                                 \
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();   \
@@ -111,11 +112,12 @@ protected:                                                 \
      }},
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+// clang-format on
 
 // ---- command targets -----------------------------------------------------------
 // What has a message map, and the wait cursor.
 class CCmdTarget : public CObject {
-public:
+  public:
     CCmdTarget() = default;
 
     // The hourglass while a long operation runs; calls nest (AfxGetApp()->DoWaitCursor).
@@ -129,14 +131,14 @@ public:
 
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
 
-protected:
+  protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
 // ---- GDI objects -------------------------------------------------------------
 // A GDI object owned by the C++ object: the destructor deletes it.
 class CGdiObject : public CObject {
-public:
+  public:
     HGDIOBJ m_hObject = nullptr;
 
     CGdiObject() = default;
@@ -155,7 +157,7 @@ public:
 };
 
 class CRgn : public CGdiObject {
-public:
+  public:
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
     static CRgn* PASCAL FromHandle(HRGN hRgn);  // temporary
 
@@ -174,7 +176,7 @@ public:
 };
 
 class CBrush : public CGdiObject {
-public:
+  public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -184,7 +186,7 @@ public:
 };
 
 class CBitmap : public CGdiObject {
-public:
+  public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* PASCAL FromHandle(HBITMAP hBitmap);  // temporary
 
@@ -196,7 +198,7 @@ public:
 
 // ---- device contexts -----------------------------------------------------------
 class CDC : public CObject {
-public:
+  public:
     HDC m_hDC = nullptr;
 
     CDC() = default;
@@ -221,19 +223,20 @@ public:
     CGdiObject* SelectObject(CGdiObject* pObject);
     CBitmap* SelectObject(CBitmap* pBitmap);
     CBrush* SelectObject(CBrush* pBrush);
-    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                DWORD dwRop);
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
     void FillSolidRect(LPCRECT lpRect, COLORREF crColor);
     COLORREF GetPixel(int x, int y) const;
 
-private:
+  private:
     bool m_bOwnsDC = false;
 };
 
 // ---- windows -----------------------------------------------------------------
 class CWnd : public CCmdTarget {
     DECLARE_MESSAGE_MAP()
-public:
+  public:
     HWND m_hWnd = nullptr;
 
     CWnd() = default;
@@ -310,7 +313,7 @@ public:
     // WM_CTLCOLOR* messages); TRUE when this object handled it.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
-protected:
+  protected:
     // The default handling of the message being handled now.
     LRESULT Default();
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -325,7 +328,7 @@ protected:
 
     WNDPROC m_pfnSuper = nullptr;  // the procedure a subclassed window had
 
-private:
+  private:
     friend class CDialog;
     friend struct AfxWndInternals;
     bool m_bDialogProcedure = false;  // messages arrive through the framework's dialog procedure
@@ -333,7 +336,7 @@ private:
 
 // ---- buttons -----------------------------------------------------------------
 class CButton : public CWnd {
-public:
+  public:
     UINT GetState() const;
     void SetState(BOOL bHighlight);
     int GetCheck() const;
@@ -350,12 +353,12 @@ public:
 
 // ---- dialogs -----------------------------------------------------------------
 class CDataExchange {
-public:
+  public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
     BOOL m_bSaveAndValidate;  // TRUE: controls to members; FALSE: members to controls
     CWnd* m_pDlgWnd;
-    BOOL m_bFailed = FALSE;   // some exchange failed (UpdateData then returns FALSE)
+    BOOL m_bFailed = FALSE;  // some exchange failed (UpdateData then returns FALSE)
 
     // The dialog's control nIDC; null (and the exchange failed) when there is none.
     HWND PrepareCtrl(int nIDC);
@@ -367,7 +370,7 @@ void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 class CDialog : public CWnd {
     DECLARE_MESSAGE_MAP()
-public:
+  public:
     CDialog() = default;
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
@@ -386,7 +389,7 @@ public:
     UINT m_nIDHelp = 0;
     CWnd* m_pParentWnd = nullptr;
 
-protected:
+  protected:
     // IDOK: UpdateData(TRUE), then EndDialog(IDOK). IDCANCEL: EndDialog(IDCANCEL).
     virtual void OnOK();
     virtual void OnCancel();
@@ -394,7 +397,7 @@ protected:
 
 // ---- the application ------------------------------------------------------------
 class CWinThread : public CCmdTarget {
-public:
+  public:
     CWnd* m_pMainWnd = nullptr;  // cleared when that window's object goes
 
     virtual BOOL InitInstance();
@@ -403,13 +406,13 @@ public:
     virtual int ExitInstance();
     virtual CWnd* GetMainWnd();
 
-protected:
+  protected:
     int m_nExitCode = 0;  // WM_QUIT's code
 };
 
 class CWinApp : public CWinThread {
     DECLARE_MESSAGE_MAP()
-public:
+  public:
     // The one application object of the program, a global constructed before
     // the program's entry. Without a name the application's name is the
     // executable's file name without its extension.
@@ -441,13 +444,13 @@ public:
     // window (or the active window when the main window has none).
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
-protected:
+  protected:
     // Where the application's profile settings would live:
     // HKEY_CURRENT_USER\Software\<key>\<application name>.
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     void SetRegistryKey(UINT nIDRegistryKey);
 
-private:
+  private:
     friend int AFXAPI AfxWinMain(HINSTANCE, HINSTANCE, LPTSTR, int);
     // Fixes the instance, the command line and the names at the program's entry.
     void SetUpForEntry(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow);

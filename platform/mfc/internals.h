@@ -7,7 +7,6 @@
 
 // Reaches the members of CWnd that only the framework's procedures use.
 struct AfxWndInternals {
-    static bool dialogProcedure(const CWnd& wnd) { return wnd.m_bDialogProcedure; }
     static void setDialogProcedure(CWnd& wnd) { wnd.m_bDialogProcedure = true; }
     static void postNcDestroy(CWnd& wnd) { wnd.PostNcDestroy(); }
 };

@@ -147,36 +147,29 @@ LPTSTR CString::GetBufferSetLength(int nNewLength) {
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-    size_t length = nNewLength < 0 ? textLength(m_str.c_str()) : clampIndex(nNewLength, m_str.size());
+    size_t length =
+        nNewLength < 0 ? textLength(m_str.c_str()) : clampIndex(nNewLength, m_str.size());
     m_str.resize(length);
 }
 
-CString operator+(const CString& a, const CString& b) {
+namespace {
+
+// Every form of concatenation: a copy of the left side with the right one appended.
+template <class Left, class Right>
+CString joined(const Left& a, const Right& b) {
     CString result(a);
     result += b;
     return result;
 }
 
-CString operator+(const CString& a, LPCTSTR b) {
-    CString result(a);
-    result += b;
-    return result;
-}
+}  // namespace
 
-CString operator+(LPCTSTR a, const CString& b) {
-    CString result(a);
-    result += b;
-    return result;
-}
+CString operator+(const CString& a, const CString& b) { return joined(a, b); }
 
-CString operator+(const CString& a, TCHAR b) {
-    CString result(a);
-    result += b;
-    return result;
-}
+CString operator+(const CString& a, LPCTSTR b) { return joined(a, b); }
 
-CString operator+(TCHAR a, const CString& b) {
-    CString result(a);
-    result += b;
-    return result;
-}
+CString operator+(LPCTSTR a, const CString& b) { return joined(a, b); }
+
+CString operator+(const CString& a, TCHAR b) { return joined(a, b); }
+
+CString operator+(TCHAR a, const CString& b) { return joined(a, b); }
