@@ -7,7 +7,6 @@
 // that activation passes back to it.
 #include "dialog.h"
 #include "modal.h"
-#include "platform/kernel/current.h"
 #include "platform/kernel/last_error.h"
 
 namespace platform::window {
@@ -62,7 +61,6 @@ using namespace platform::window;
 
 extern "C" BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
     bool modal;
-    bool ownThread;
     {
         WindowLock lock(windowLock());
         auto window = resolveWindow(hDlg);
@@ -74,9 +72,10 @@ extern "C" BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
         window->dialog->ended = true;
         window->dialog->result = nResult;
         modal = window->dialog->modal;
-        ownThread = window->threadId == platform::kernel::currentThreadId();
     }
-    if (!modal) ShowWindow(hDlg, SW_HIDE);
-    else if (!ownThread) PostMessageW(hDlg, WM_NULL, 0, 0);  // wakes the loop on the dialog's thread
+    // The loop may be waiting for messages: from another thread, or on its own
+    // thread inside a message sent to it while it waits. This wakes it.
+    if (modal) PostMessageW(hDlg, WM_NULL, 0, 0);
+    else ShowWindow(hDlg, SW_HIDE);
     return TRUE;
 }

@@ -3,6 +3,7 @@
 // names its RT_ICON images; the one nearest the system's icon size with the
 // most colours is taken) and LoadImageW for both. With no module,
 // IDI_APPLICATION and the other system icon ids give the system's icon.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -82,7 +83,8 @@ HICON loadIcon(HINSTANCE instance, LPCWSTR name, int wanted) {
     }
     auto group = resources::findResourceData(instance, RT_GROUP_ICON, name);
     if (!group) return nullptr;
-    const GroupEntry* entry = bestEntry(readGroup(*group), wanted);
+    const std::vector<GroupEntry> entries = readGroup(*group);
+    const GroupEntry* entry = bestEntry(entries, wanted);
     if (!entry) {
         setLastError(ERROR_INVALID_DATA);
         return nullptr;

@@ -140,6 +140,13 @@ std::string messageName(UINT message) {
         {WM_LBUTTONUP, "WM_LBUTTONUP"},
         {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
         {WM_HOTKEY, "WM_HOTKEY"},
+        {WM_INITDIALOG, "WM_INITDIALOG"},
+        {WM_SETFONT, "WM_SETFONT"},
+        {WM_DRAWITEM, "WM_DRAWITEM"},
+        {WM_CTLCOLORSTATIC, "WM_CTLCOLORSTATIC"},
+        {WM_CTLCOLORBTN, "WM_CTLCOLORBTN"},
+        {WM_CTLCOLORDLG, "WM_CTLCOLORDLG"},
+        {WM_GETDLGCODE, "WM_GETDLGCODE"},
     };
     for (const auto& n : names)
         if (n.value == message) return n.name;
