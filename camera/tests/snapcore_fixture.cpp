@@ -97,7 +97,7 @@ SnapcoreTest::SnapcoreTest() : device(fastDevice()) {
     hWnd = CreateWindowExW(0, u"SnapcoreTestPreview", u"preview", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320,
                            nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(hWnd, nullptr);
-    driver().clearRecords();
+    clearRecords();
 }
 
 SnapcoreTest::~SnapcoreTest() {
@@ -155,10 +155,15 @@ bool SnapcoreTest::logged(const std::string& text) const {
     return false;
 }
 
-std::vector<sim::camera::CameraRequest> SnapcoreTest::requests() {
-    auto all = device.camera().requests();
+std::vector<sim::DeviceRequest> SnapcoreTest::requests() {
+    auto all = device.peripherals().camera().requestLog().requests();
     std::erase_if(all, [](const auto& request) { return request.code == DWORD(IOCTL_CAM_FRAME_BUSY); });
     return all;
+}
+
+void SnapcoreTest::clearRecords() {
+    driver().requestLog().clear();
+    driver().clearReads();
 }
 
 std::vector<DWORD> SnapcoreTest::requestCodes() {

@@ -56,7 +56,7 @@ protected:
     SnapcoreTest();
     ~SnapcoreTest() override;
 
-    sim::camera::CameraDriver& driver() { return device.camera(); }
+    sim::camera::CameraDriver& driver() { return device.peripherals().camera(); }
     // Sets the model name and the display rotation the library reads at open.
     void setOrientation(const char16_t* model, DWORD angle);
     // CamInit with the test's window, CamOpen, drawing on (options at their defaults).
@@ -70,7 +70,9 @@ protected:
     bool logged(const std::string& text) const;
     // The requests the driver received since clearRecords, without the preview
     // thread's frame-busy requests, which come at any time.
-    std::vector<sim::camera::CameraRequest> requests();
+    std::vector<sim::DeviceRequest> requests();
+    // Forgets the requests and reads recorded so far.
+    void clearRecords();
     std::vector<DWORD> requestCodes();
     std::filesystem::path hostPath(const std::string& devicePath) const;
 

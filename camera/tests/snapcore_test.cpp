@@ -18,7 +18,7 @@ constexpr DWORD kPreviewStop = IOCTL_CAM_PREVIEW_STOP;
 constexpr DWORD kPreviewStart = IOCTL_CAM_PREVIEW_START;
 constexpr DWORD kSetStillFormat = IOCTL_CAM_SET_STILL_FORMAT;
 
-CAM_FORMAT formatOf(const sim::camera::CameraRequest& request) {
+CAM_FORMAT formatOf(const sim::DeviceRequest& request) {
     CAM_FORMAT format{};
     EXPECT_EQ(request.input.size(), sizeof format);
     std::memcpy(&format, request.input.data(), std::min(request.input.size(), sizeof format));
@@ -65,7 +65,7 @@ TEST_F(SnapcoreTest, IdleStateRefusesStopCaptureAndRawData) {
 
 TEST_F(SnapcoreTest, PreviewStateRefusesASecondStart) {
     openCamera();
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamPreViewStart());
     EXPECT_FALSE(cam.CamPreViewStart());
     EXPECT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStart}));
@@ -103,7 +103,7 @@ TEST_F(SnapcoreTest, PausedStateResumesOnlyWhatWasPreviewing) {
 TEST_F(SnapcoreTest, StoppedStateStartsAgainAndRefusesCapture) {
     openCamera();
     ASSERT_TRUE(cam.CamPreViewStart());
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamPreViewStop());
     EXPECT_EQ(requestCodes(), std::vector<DWORD>{kPreviewStop});
     EXPECT_EQ(driver().status().stopsAcknowledged, 1u);
@@ -209,7 +209,7 @@ TEST_F(SnapcoreTest, SecondOpenFailsAndTheFirstCameraKeepsWorking) {
 
 TEST_F(SnapcoreTest, FlashAndAutofocusSendTheirRequests) {
     openCamera();
-    driver().clearRecords();
+    clearRecords();
     EXPECT_TRUE(cam.CamFlashOnOff(7));
     EXPECT_TRUE(cam.CamFlashOnOff(0));
     EXPECT_TRUE(cam.CamAutoFocus());
@@ -237,7 +237,7 @@ TEST_F(SnapcoreTest, ZoomMovesTheWindowOfStillAndPreview) {
     ASSERT_TRUE(cam.CamPreViewStart());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        driver().clearRecords();
+        clearRecords();
         ASSERT_TRUE(cam.CamZoomInOut(c.step));
         ASSERT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStop, kPreviewStart}));
         auto requests = this->requests();
@@ -249,7 +249,7 @@ TEST_F(SnapcoreTest, ZoomMovesTheWindowOfStillAndPreview) {
         EXPECT_EQ(describe(preview.rcSource), c.preview);
         EXPECT_EQ(preview.dwWidth, 320u);
     }
-    driver().clearRecords();
+    clearRecords();
     EXPECT_FALSE(cam.CamZoomInOut(-1));
     EXPECT_FALSE(cam.CamZoomInOut(5));
     EXPECT_TRUE(requestCodes().empty());
@@ -261,7 +261,7 @@ TEST_F(SnapcoreTest, ZoomMovesTheWindowOfStillAndPreview) {
 
 TEST_F(SnapcoreTest, ZoomWithoutAPreviewWaitsForTheNextStart) {
     openCamera();
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamZoomInOut(4));
     EXPECT_TRUE(requestCodes().empty()) << "no stream to restart";
     ASSERT_TRUE(cam.CamPreViewStart());
@@ -368,7 +368,7 @@ TEST_F(SnapcoreTest, BmpStillIsNamedByTheClockAndHoldsTheScene) {
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
     ASSERT_TRUE(cam.CamPreViewStart());
     platform::debug::debugLog().clear();
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamCapture());
 
     std::vector<std::string> expected = {"Capture\r\n", "+Cam_Capture\r\n", "CaptureEvent signal \r\n",
@@ -431,10 +431,10 @@ TEST_F(SnapcoreTest, JpgStillIsHandedToTheDriver) {
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Temp\\shot"));
     ASSERT_TRUE(cam.CamPreViewStart());
     ASSERT_TRUE(cam.CamZoomInOut(4));
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamCapture());
     EXPECT_TRUE(logged("szFileName = [\\Temp\\shot.JPG]\r\n"));
-    const sim::camera::CameraRequest* save = nullptr;
+    const sim::DeviceRequest* save = nullptr;
     auto requests = this->requests();
     for (const auto& request : requests)
         if (request.code == DWORD(IOCTL_CAM_SAVE_JPEG)) save = &request;
@@ -478,7 +478,7 @@ TEST_F(SnapcoreTest, FailedCapturesStoreNothing) {
         driver().setFault(c.fault, true);
         ASSERT_TRUE(cam.CamPreViewStart());
         platform::debug::debugLog().clear();
-        driver().clearRecords();
+        clearRecords();
         // The slow signal comes 2000 ms after the wait gives up: a slower clock
         // keeps a slow host from eating that margin between the two.
         if (c.fault == CameraFault::CaptureSlow) platform::kernel::deviceClock().setRate(5);
@@ -504,7 +504,7 @@ TEST_F(SnapcoreTest, ResolutionOptionReachesTheNextStart) {
     CAM_OPTION opt = defaultOptions();
     opt.nResolution = 0;
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamPreViewStart());
     EXPECT_EQ(formatOf(requests()[0]).dwWidth, 1600u);
     ASSERT_TRUE(cam.CamPreViewStop());
@@ -512,7 +512,7 @@ TEST_F(SnapcoreTest, ResolutionOptionReachesTheNextStart) {
     opt.nResolution = 7;
     opt.nSaveFormat = 2;
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
-    driver().clearRecords();
+    clearRecords();
     ASSERT_TRUE(cam.CamPreViewStart());
     EXPECT_EQ(formatOf(requests()[0]).dwWidth, 1600u);
     WCHAR path[MAX_PATH] = {};
