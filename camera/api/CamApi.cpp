@@ -138,7 +138,7 @@ BOOL WINAPI CamSetOption(CAM_OPTION opt, LPCWSTR pszPath) {
     CCamCtrlDevice& dev = g_CamCtrlDevice;
     // A path that is missing or does not fit the 260-character field refuses
     // the whole option set: a cut folder name would put pictures elsewhere.
-    if (pszPath == NULL || wcsnlen(pszPath, MAX_PATH) >= MAX_PATH) return FALSE;
+    if (!CopyPathField(dev.m_szSavePath, pszPath)) return FALSE;
     dev.m_nResolution = opt.nResolution;
     dev.m_nSaveFormat = opt.nSaveFormat;
     dev.m_nQuality = opt.nQuality;
@@ -147,7 +147,6 @@ BOOL WINAPI CamSetOption(CAM_OPTION opt, LPCWSTR pszPath) {
     dev.m_nNameMode = opt.nNameMode;
     dev.m_dwUserData = opt.dwUserData;
     dev.m_bDrawPreview = opt.bDrawPreview;
-    CopyPathField(dev.m_szSavePath, pszPath);
     g_stCurFormat.nColorSpace = 2;
     if (dev.m_nResolution >= 0 && dev.m_nResolution <= 5) g_stCurFormat.nResIndex = 9 - dev.m_nResolution;
     if (dev.m_nSaveFormat == 0 || dev.m_nSaveFormat == 1) g_cSaveFormat = static_cast<signed char>(dev.m_nSaveFormat);

@@ -520,6 +520,20 @@ TEST_F(SnapcoreTest, ResolutionOptionReachesTheNextStart) {
     EXPECT_EQ(std::u16string(path), u"\\Nand\\Album");
 }
 
+TEST_F(SnapcoreTest, OpenResetsOptionsSetBeforeIt) {
+    ASSERT_TRUE(cam.CamInit(0, hWnd, 0, nullptr));
+    CAM_OPTION opt = defaultOptions();
+    opt.nResolution = 0;
+    opt.nSaveFormat = 0;
+    ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
+    ASSERT_TRUE(cam.CamOpen());
+    clearRecords();
+    ASSERT_TRUE(cam.CamPreViewStart());
+    EXPECT_EQ(formatOf(this->requests()[0]).dwWidth, 800u) << "the open selects 800 x 600";
+    ASSERT_TRUE(cam.CamCapture());
+    EXPECT_TRUE(logged("CaptureMode[70000000] SaveFormat[1]\r\n")) << "and JPG";
+}
+
 TEST_F(SnapcoreTest, PathsBeyondTheFieldAreRefused) {
     openCamera();
     std::u16string longPath = u"\\Temp\\" + std::u16string(300, u'x');
