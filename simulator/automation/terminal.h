@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@
 #include "simulator/peripherals/radio_hardware.h"
 
 namespace sim {
+
+struct CamRequestSlot;  // terminal_camapp.cpp
 
 class Terminal {
 public:
@@ -243,6 +246,15 @@ public:
     // The foreground window has this title, or this class written "class:NAME".
     Result expectActive(std::string_view title);
 
+    // ---- camera application --------------------------------------------------
+    // Calls one export of the camera library on the running camera application's
+    // thread (CamApp.exe) and reports its result, also through *value. The
+    // arguments are the words of termsim's `cam` (docs/termsim.md). Fails when
+    // no camera application runs, or when the export has not returned once the
+    // device is idle (a message box is up); it is then still pending.
+    Result cam(std::string_view exportName, const std::vector<std::string>& args, long* value = nullptr);
+    // The result of the last `cam` that returned.
+    std::optional<long> lastCamResult() const { return lastCamResult_; }
     // The index-th request since the last clear (from 1) has this code and, when
     // given, exactly this input.
     Result expectRequest(std::string_view device, size_t index, DWORD code,
@@ -263,6 +275,9 @@ private:
     bool settleUntil(const std::function<bool()>& condition, uint64_t deviceTimeoutMs);
 
     Device& device_;
+    // The camera request the application holds; kept until it has returned.
+    std::shared_ptr<CamRequestSlot> camRequest_;
+    std::optional<long> lastCamResult_;
 };
 
 }  // namespace sim

@@ -77,6 +77,7 @@ CommandTable standardCommands() {
     table.add(commands::dialogCommands());
     table.add(commands::shellCommands());
     table.add(commands::cameraCommands());
+    table.add(commands::camAppCommands());
     table.add(commands::batteryCommands());
     table.add(commands::radioCommands());
     table.add(commands::requestCommands());

@@ -9,6 +9,8 @@
 #include <imaging.h>
 #include <camdrv.h>
 
+#include "camera/api/CamApi.h"
+
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -136,6 +138,11 @@ const RecordCase kRecords[] = {
     RECORD(CAM_JPEG_REQUEST, 20, true, FIELD(CAM_JPEG_REQUEST, bMode, 0, 1),
            FIELD(CAM_JPEG_REQUEST, pszFileName, 4, 4), FIELD(CAM_JPEG_REQUEST, dwWidth, 8, 4),
            FIELD(CAM_JPEG_REQUEST, dwHeight, 12, 4), FIELD(CAM_JPEG_REQUEST, dwQuality, 16, 4)),
+    // snapcore's option record, passed by value to CamSetOption and CamGetOption.
+    RECORD(CAM_OPTION, 36, false, FIELD(CAM_OPTION, nResolution, 0, 4), FIELD(CAM_OPTION, nSaveFormat, 4, 4),
+           FIELD(CAM_OPTION, nQuality, 8, 4), FIELD(CAM_OPTION, nWidth, 12, 4), FIELD(CAM_OPTION, nHeight, 16, 4),
+           FIELD(CAM_OPTION, nNameMode, 20, 4), FIELD(CAM_OPTION, dwUserData, 24, 4),
+           FIELD(CAM_OPTION, dwReserved, 28, 4), FIELD(CAM_OPTION, bDrawPreview, 32, 4)),
     RECORD(SYSTEM_POWER_STATUS_EX2, 56, false, FIELD(SYSTEM_POWER_STATUS_EX2, ACLineStatus, 0, 1),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryFlag, 1, 1),
            FIELD(SYSTEM_POWER_STATUS_EX2, BatteryLifePercent, 2, 1),

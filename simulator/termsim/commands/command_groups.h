@@ -26,6 +26,7 @@ std::vector<Command> windowCommands();    // wait window, close, expect window/c
 std::vector<Command> dialogCommands();    // answer, wait messagebox, expect messagebox/no-messagebox/cursor
 std::vector<Command> shellCommands();     // hotkeys, startmenu, sip, launched, expect sip/hotkey/launched/active
 std::vector<Command> cameraCommands();    // camera …, expect image
+std::vector<Command> camAppCommands();    // cam, expect result
 std::vector<Command> batteryCommands();   // battery, battery fail/ok
 std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
 std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests

@@ -1,0 +1,3 @@
+#include "CamCtrlDevice.h"
+
+void CamMessage(LPCWSTR pszText) { MessageBoxW(NULL, pszText, NULL, MB_OK); }

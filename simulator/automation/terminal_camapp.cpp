@@ -1,0 +1,155 @@
+// `cam`: one export of the camera library, called on the camera application's
+// thread through its request message.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/text/utf.h"
+#include "simulator/automation/terminal.h"
+#include "simulator/camapp/camapp_request.h"
+
+namespace sim {
+
+struct CamRequestSlot {
+    CAMAPP_REQUEST request{};
+
+    // The application sets bDone with an interlocked write on its own thread.
+    bool done() const { return __atomic_load_n(&request.bDone, __ATOMIC_ACQUIRE) != 0; }
+};
+
+namespace {
+
+using platform::text::toUtf16;
+
+// Exports and how many argument words they take.
+struct ExportArgs {
+    const char* name;
+    size_t minArgs;
+    size_t maxArgs;  // SIZE_MAX: any number (CamSetOption)
+};
+
+constexpr ExportArgs kExports[] = {
+    {"CamInit", 0, 3},        {"CamOpen", 0, 0},          {"CamClose", 0, 0},
+    {"CamPreViewStart", 0, 0}, {"CamPreViewStop", 0, 0},  {"CamPause", 0, 0},
+    {"CamResume", 0, 0},      {"CamCapture", 0, 0},       {"CamGetRawDataSize", 0, 0},
+    {"CamRawData", 1, 1},     {"CamFlashOnOff", 1, 1},    {"CamAutoFocus", 0, 0},
+    {"CamSetOption", 0, SIZE_MAX}, {"CamGetOption", 0, 0}, {"CamZoomInOut", 1, 1},
+};
+
+std::optional<long> parseSigned(std::string_view text) {
+    std::string s(text);
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    long value = std::strtol(s.c_str(), &end, 0);
+    if (*end != 0) return std::nullopt;
+    return value;
+}
+
+bool copyPath(WCHAR (&field)[MAX_PATH], std::string_view text) {
+    std::u16string wide = toUtf16(std::string(text));
+    if (wide.size() >= MAX_PATH) return false;
+    std::copy(wide.begin(), wide.end(), field);
+    field[wide.size()] = 0;
+    return true;
+}
+
+// CamSetOption's KEY=VALUE words over CamInit's defaults.
+std::optional<std::string> fillOptions(CAMAPP_REQUEST& req, const std::vector<std::string>& args) {
+    CAM_OPTION& opt = req.stOption;
+    opt = CAM_OPTION{3, 1, 60, 800, 600, 0, 0, 0, 0};
+    copyPath(req.szPath, "\\Nand\\Album");
+    for (const auto& word : args) {
+        auto eq = word.find('=');
+        if (eq == std::string::npos) return "expected KEY=VALUE, found \"" + word + "\"";
+        std::string key = word.substr(0, eq);
+        std::string_view text = std::string_view(word).substr(eq + 1);
+        if (key == "path") {
+            if (!copyPath(req.szPath, text)) return "path is longer than 259 characters";
+            continue;
+        }
+        auto value = parseSigned(text);
+        if (!value) return "not a number for " + key + ": \"" + std::string(text) + "\"";
+        int n = static_cast<int>(*value);
+        if (key == "nResolution") opt.nResolution = n;
+        else if (key == "nSaveFormat") opt.nSaveFormat = n;
+        else if (key == "nQuality") opt.nQuality = n;
+        else if (key == "nWidth") opt.nWidth = n;
+        else if (key == "nHeight") opt.nHeight = n;
+        else if (key == "nNameMode") opt.nNameMode = n;
+        else if (key == "dwUserData") opt.dwUserData = static_cast<DWORD>(*value);
+        else if (key == "dwReserved") opt.dwReserved = static_cast<DWORD>(*value);
+        else if (key == "bDrawPreview") opt.bDrawPreview = n;
+        else return "no option field named " + key;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> fillRequest(CAMAPP_REQUEST& req, std::string_view name,
+                                       const std::vector<std::string>& args) {
+    if (name == "CamSetOption") return fillOptions(req, args);
+    if (name == "CamGetOption") {
+        req.stOption = CAM_OPTION{3, 1, 60, 800, 600, 0, 0, 0, 0};
+        return std::nullopt;
+    }
+    if (name == "CamInit") {
+        for (size_t i = 0; i < args.size() && i < 2; ++i) {
+            auto value = parseSigned(args[i]);
+            if (!value) return "not a number: \"" + args[i] + "\"";
+            req.adwArg[i == 0 ? 0 : 1] = static_cast<DWORD>(*value);
+        }
+        if (args.size() == 3) {
+            if (!copyPath(req.szPath, args[2])) return "path is longer than 259 characters";
+            req.bHasPath = TRUE;
+        }
+        return std::nullopt;
+    }
+    if (!args.empty()) {
+        auto value = parseSigned(args[0]);
+        if (!value) return "not a number: \"" + args[0] + "\"";
+        if (name == "CamFlashOnOff" && *value != 0 && *value != 1) return "CamFlashOnOff takes 0 or 1";
+        if (name == "CamRawData" && (*value < 0 || *value > CAMAPP_RAW_BUFFER_BYTES))
+            return "CamRawData takes a count of 0 to " + std::to_string(CAMAPP_RAW_BUFFER_BYTES);
+        req.adwArg[0] = static_cast<DWORD>(*value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result Terminal::cam(std::string_view exportName, const std::vector<std::string>& args, long* value) {
+    const ExportArgs* entry = nullptr;
+    for (const auto& e : kExports)
+        if (exportName == e.name) entry = &e;
+    if (!entry) return Result::failure("cam: no export named " + std::string(exportName));
+    if (args.size() < entry->minArgs || args.size() > entry->maxArgs)
+        return Result::failure("cam: wrong number of arguments for " + std::string(exportName));
+
+    settle();
+    if (camRequest_ && !camRequest_->done())
+        return Result::failure("cam: the camera application has not returned from " +
+                               platform::text::toUtf8(camRequest_->request.szExport) + " yet");
+
+    HWND hWnd = FindWindowW(CAMAPP_CLASS, nullptr);
+    if (!hWnd) return Result::failure("cam: no camera application runs (start CamApp first)");
+
+    auto slot = std::make_shared<CamRequestSlot>();
+    CAMAPP_REQUEST& req = slot->request;
+    if (auto error = fillRequest(req, exportName, args)) return Result::failure("cam: " + *error);
+    std::u16string wideName = toUtf16(std::string(exportName));
+    std::copy(wideName.begin(), wideName.end(), req.szExport);
+
+    camRequest_ = slot;
+    if (!PostMessageW(hWnd, WM_CAMAPP_REQUEST, 0, reinterpret_cast<LPARAM>(&req)))
+        return Result::failure("cam: the camera application's window took no request");
+    settle();
+    if (!slot->done())
+        return Result::failure("cam: " + std::string(exportName) +
+                               " has not returned (is a message box waiting for an answer?)");
+    lastCamResult_ = req.lResult;
+    if (value) *value = req.lResult;
+    Result result = Result::success();
+    result.output.push_back(std::string(exportName) + " = " + std::to_string(req.lResult));
+    return result;
+}
+
+}  // namespace sim
