@@ -212,7 +212,8 @@ std::vector<CameraRead> CameraDriver::reads() const {
     return {reads_.begin(), reads_.end()};
 }
 
-void CameraDriver::clearReads() {
+void CameraDriver::clearRecords() {
+    requestLog_.clear();
     std::lock_guard lock(mutex_);
     reads_.clear();
 }

@@ -62,13 +62,15 @@ inline constexpr int kPreviewFieldHeight = kSensorHeight / 2;
 inline constexpr uint32_t kDefaultFps = 15;
 inline constexpr uint32_t kMaxFps = 120;
 inline constexpr uint32_t kCaptureMs = 200;        // device time from capture start to its signal
-inline constexpr uint32_t kSlowCaptureMs = 12000;  // with CameraFault::CaptureSlow
+inline constexpr uint32_t kSlowCaptureMs = 30000;  // with CameraFault::CaptureSlow
 inline constexpr uint32_t kMinHostFrameGapMs = 5;
 
 // The formats in force after an open: a 320 × 240 preview of the whole field,
 // an 800 × 600 still of the whole sensor.
 CAM_FORMAT defaultPreviewFormat();
 CAM_FORMAT defaultStillFormat();
+
+using CameraRequest = DeviceRequest;
 
 struct CameraRead {
     DWORD lengthWord = 0;  // as given: read kind and byte count
@@ -122,8 +124,10 @@ public:
     // ---- inspection ---------------------------------------------------------
     CameraStatus status() const;
     RequestLog& requestLog() override { return requestLog_; }
+    std::vector<CameraRequest> requests() const { return requestLog_.requests(); }
     std::vector<CameraRead> reads() const;
-    void clearReads();
+    // Forgets the requests and the reads so far.
+    void clearRecords();
 
 private:
     class Context;
