@@ -212,8 +212,7 @@ std::vector<CameraRead> CameraDriver::reads() const {
     return {reads_.begin(), reads_.end()};
 }
 
-void CameraDriver::clearRecords() {
-    requestLog_.clear();
+void CameraDriver::clearReads() {
     std::lock_guard lock(mutex_);
     reads_.clear();
 }

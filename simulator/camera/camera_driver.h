@@ -70,8 +70,6 @@ inline constexpr uint32_t kMinHostFrameGapMs = 5;
 CAM_FORMAT defaultPreviewFormat();
 CAM_FORMAT defaultStillFormat();
 
-using CameraRequest = DeviceRequest;
-
 struct CameraRead {
     DWORD lengthWord = 0;  // as given: read kind and byte count
     DWORD bytes = 0;       // bytes written
@@ -124,10 +122,8 @@ public:
     // ---- inspection ---------------------------------------------------------
     CameraStatus status() const;
     RequestLog& requestLog() override { return requestLog_; }
-    std::vector<CameraRequest> requests() const { return requestLog_.requests(); }
     std::vector<CameraRead> reads() const;
-    // Forgets the requests and the reads so far.
-    void clearRecords();
+    void clearReads();
 
 private:
     class Context;

@@ -52,7 +52,6 @@ public:
     const std::filesystem::path& storageRoot() const { return storage_.path(); }
     // The hardware outside the system: battery, radios, NDIS control device.
     Peripherals& peripherals() { return peripherals_; }
-    camera::CameraDriver& camera() { return peripherals_.camera(); }
 
     // Ends every device process (a power-off); the device stays booted.
     void endAllProcesses();
