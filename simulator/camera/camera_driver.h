@@ -62,7 +62,7 @@ inline constexpr int kPreviewFieldHeight = kSensorHeight / 2;
 inline constexpr uint32_t kDefaultFps = 15;
 inline constexpr uint32_t kMaxFps = 120;
 inline constexpr uint32_t kCaptureMs = 200;        // device time from capture start to its signal
-inline constexpr uint32_t kSlowCaptureMs = 12000;  // with CameraFault::CaptureSlow
+inline constexpr uint32_t kSlowCaptureMs = 30000;  // with CameraFault::CaptureSlow
 inline constexpr uint32_t kMinHostFrameGapMs = 5;
 
 // The formats in force after an open: a 320 × 240 preview of the whole field,

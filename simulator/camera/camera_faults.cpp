@@ -15,7 +15,7 @@ const std::vector<CameraFaultInfo>& cameraFaults() {
         {CameraFault::CaptureSignal, "capture-signal", "the capture event is never signalled"},
         {CameraFault::CaptureZero, "capture-zero", "the capture event is signalled with data 0 (capture failed)"},
         {CameraFault::CaptureSlow, "capture-slow",
-         "the still is ready at once, but its event is signalled only after 12 s"},
+         "the still is ready at once, but its event is signalled only after 30 s"},
         {CameraFault::JpegSave, "jpeg-save", "JPEG save requests fail and write no file"},
     };
     return faults;

@@ -147,9 +147,8 @@ DWORD CameraDriver::startCapture() {
     still_.reset();
     if (++stillSequence_ == 0) stillSequence_ = 1;  // 0 in the data word means "failed"
     const DWORD sequence = stillSequence_;
-    const uint64_t now = deviceNowMs();
     if (faultOn(CameraFault::CaptureZero)) {
-        pendingCapture_ = PendingCapture{now + kCaptureMs, 0};
+        pendingCapture_ = PendingCapture{deviceNowMs() + kCaptureMs, 0};
         return ERROR_SUCCESS;
     }
     if (faultOn(CameraFault::CaptureSignal)) return ERROR_SUCCESS;
@@ -162,6 +161,9 @@ DWORD CameraDriver::startCapture() {
     renderBgr24(*scene_, sensorWindowOf(stillFormat_.rcSource, 1), still->width, still->height, frameSequence_, still->bgr);
     still_ = std::move(still);
     ++counters_.stillsTaken;
+    // The signal's delay counts from when the still is ready, however long a
+    // slow host took to make it.
+    const uint64_t now = deviceNowMs();
     if (faultOn(CameraFault::CaptureSlow)) {
         SetEventData(captureEvent_, sequence);
         pendingCapture_ = PendingCapture{now + kSlowCaptureMs, sequence};

@@ -19,6 +19,9 @@
 namespace sim::camera::testing {
 
 inline constexpr double kClockRate = 50;
+// How long a wait for something that must come may take, in device ms: long
+// enough for a slow host (sanitizers), so it never decides a test by timing.
+inline constexpr DWORD kPatienceMs = 60000;
 
 // A client of the driver: its handle and events, closed when it goes.
 class CameraClient {
@@ -85,7 +88,7 @@ public:
 
     // Waits for the next wake of the read event (device ms) and returns its data
     // word, or -1 when none came.
-    int64_t nextWake(DWORD timeoutMs = 2000) {
+    int64_t nextWake(DWORD timeoutMs = kPatienceMs) {
         if (WaitForSingleObject(readEvent, timeoutMs) != WAIT_OBJECT_0) return -1;
         return GetEventData(readEvent);
     }
@@ -94,7 +97,7 @@ public:
     // busy, the data word, the read, not busy. (No frame replaces the latest
     // while busy, so the data word names the frame read.)
     std::vector<uint8_t> takeFrame(DWORD* sequence = nullptr, DWORD bufferSize = 230400) {
-        EXPECT_EQ(WaitForSingleObject(readEvent, 2000), DWORD(WAIT_OBJECT_0)) << "no frame came";
+        EXPECT_EQ(WaitForSingleObject(readEvent, kPatienceMs), DWORD(WAIT_OBJECT_0)) << "no frame came";
         requestValue(IOCTL_CAM_FRAME_BUSY, 1);
         int64_t data = GetEventData(readEvent);
         EXPECT_GT(data, 0) << "a wake without a frame";

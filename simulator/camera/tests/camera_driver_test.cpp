@@ -176,6 +176,22 @@ TEST_F(CameraTest, AnswersEachRequestAndRecordsItsBytes) {
     EXPECT_EQ(status.stillFormat.dwWidth, 1600u);
 }
 
+TEST_F(CameraTest, SensorAnswersCanBeWithheldOrChanged) {
+    ASSERT_TRUE(openDevice());
+    driver->setSensorAnswer(CAM_SENSOR_COLORSPACE_MASK, std::nullopt);
+    driver->setSensorAnswer(CAM_SENSOR_YUV_FORMAT_MASK, dword(0x2));
+    DWORD item = CAM_SENSOR_COLORSPACE_MASK, answer = 0xdeadbeef;
+    EXPECT_FALSE(request(IOCTL_CAM_GET_SENSOR_INFO, &item, 4, &answer, 4));
+    EXPECT_EQ(lastError, DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(answer, 0xdeadbeef) << "a withheld item writes nothing";
+    item = CAM_SENSOR_YUV_FORMAT_MASK;
+    EXPECT_TRUE(request(IOCTL_CAM_GET_SENSOR_INFO, &item, 4, &answer, 4));
+    EXPECT_EQ(answer, 0x2u);
+    driver->setFault(CameraFault::YuvFormat, true);  // a fault takes its bit from the changed answer too
+    EXPECT_TRUE(request(IOCTL_CAM_GET_SENSOR_INFO, &item, 4, &answer, 4));
+    EXPECT_EQ(answer, 0x0u);
+}
+
 TEST_F(CameraTest, OneClientAtATime) {
     ASSERT_TRUE(openDevice());
     HANDLE second = CreateFileW(kCameraDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -205,7 +221,7 @@ TEST_F(CameraTest, PreviewFramesComeInOrderAndAreDroppedWhileTheClientIsBusy) {
 
     requestValue(IOCTL_CAM_FRAME_BUSY, 1);
     const auto before = driver->status();
-    Sleep(2000);
+    Sleep(5000);
     const auto after = driver->status();
     EXPECT_EQ(after.framesDelivered, before.framesDelivered) << "a frame was signalled while busy";
     EXPECT_GT(after.framesSkipped, before.framesSkipped);
@@ -297,7 +313,7 @@ TEST_F(CameraTest, AStillComesFromTheStillWindowAndAReadStopsAtItsCount) {
     const int w = 640, h = 480;
     ASSERT_TRUE(setStillFormat(format(w, h, {480, 360, 1120, 840})));
     ASSERT_TRUE(request(IOCTL_CAM_CAPTURE_START));
-    ASSERT_EQ(WaitForSingleObject(captureEvent, 10000), DWORD(WAIT_OBJECT_0));
+    ASSERT_EQ(WaitForSingleObject(captureEvent, kPatienceMs), DWORD(WAIT_OBJECT_0));
     EXPECT_NE(GetEventData(captureEvent), 0u);
 
     std::vector<uint8_t> still(size_t(w) * h * 3 + 16, 0xCD);
@@ -325,7 +341,7 @@ protected:
         openCamera();
         ASSERT_TRUE(setStillFormat(format(w, h, {240, 180, 1360, 1020})));
         ASSERT_TRUE(request(IOCTL_CAM_CAPTURE_START));
-        ASSERT_EQ(WaitForSingleObject(captureEvent, 10000), DWORD(WAIT_OBJECT_0));
+        ASSERT_EQ(WaitForSingleObject(captureEvent, kPatienceMs), DWORD(WAIT_OBJECT_0));
     }
     bool save(const WCHAR* name, DWORD quality, DWORD width = w, DWORD height = h, BYTE mode = 1) {
         CAM_JPEG_REQUEST r{};
@@ -422,9 +438,11 @@ TEST_F(CameraTest, EachFaultShowsAsTheClientWouldMeetIt) {
         EXPECT_TRUE(t.request(IOCTL_CAM_GET_SENSOR_INFO, &item, 4, &answer, 4));
         return answer;
     };
-    auto capture = [](CameraClient& t) {
+    // Starts a capture and waits as the library does, 10 s, or as long as a
+    // signal that must come may take.
+    auto capture = [](CameraClient& t, DWORD timeoutMs = 10000) {
         EXPECT_TRUE(t.request(IOCTL_CAM_CAPTURE_START));
-        return WaitForSingleObject(t.captureEvent, 10000);
+        return WaitForSingleObject(t.captureEvent, timeoutMs);
     };
     struct Case {
         CameraFault fault;
@@ -472,7 +490,7 @@ TEST_F(CameraTest, EachFaultShowsAsTheClientWouldMeetIt) {
          }},
         {CameraFault::CaptureZero,
          [&](CameraClient& t) {
-             EXPECT_EQ(capture(t), DWORD(WAIT_OBJECT_0));
+             EXPECT_EQ(capture(t, kPatienceMs), DWORD(WAIT_OBJECT_0));
              EXPECT_EQ(GetEventData(t.captureEvent), 0u);
          }},
         {CameraFault::CaptureSlow,
@@ -482,11 +500,11 @@ TEST_F(CameraTest, EachFaultShowsAsTheClientWouldMeetIt) {
              std::vector<uint8_t> still(800 * 600 * 2);
              DWORD read = 0;
              EXPECT_TRUE(ReadFile(t.device, still.data(), DWORD(still.size()) | CAM_READ_STILL, &read, nullptr));
-             EXPECT_EQ(WaitForSingleObject(t.captureEvent, 5000), DWORD(WAIT_OBJECT_0)) << "signalled at last";
+             EXPECT_EQ(WaitForSingleObject(t.captureEvent, kPatienceMs), DWORD(WAIT_OBJECT_0)) << "signalled at last";
          }},
         {CameraFault::JpegSave,
          [&](CameraClient& t) {
-             ASSERT_EQ(capture(t), DWORD(WAIT_OBJECT_0));
+             ASSERT_EQ(capture(t, kPatienceMs), DWORD(WAIT_OBJECT_0));
              CAM_JPEG_REQUEST r{1, u"\\shot.JPG", 800, 600, 60};
              EXPECT_FALSE(t.request(IOCTL_CAM_SAVE_JPEG, &r, sizeof r));
              EXPECT_EQ(t.lastError, DWORD(ERROR_DISK_FULL));

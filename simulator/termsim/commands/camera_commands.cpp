@@ -63,7 +63,7 @@ std::vector<Command> cameraCommands() {
          }},
         {.name = "camera fail",
          .usage = "camera fail WHAT|ok",
-         .summary = "turns on one of the camera driver's failure switches, or all off",
+         .summary = "turns on one of the camera driver's failure switches (help camera fail lists them), or all off",
          .details = faultDetails(),
          .minArgs = 1,
          .maxArgs = 1,
