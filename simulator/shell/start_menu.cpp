@@ -20,7 +20,11 @@ struct StartMenu {
     std::vector<std::u16string> programs;  // file names in \Windows
 };
 
-StartMenu* menuOf(HWND hwnd) { return reinterpret_cast<StartMenu*>(GetWindowLongPtrW(hwnd, 0)); }
+// The shell has one Start menu; its state lives as long as the program's module.
+StartMenu& startMenu() {
+    static StartMenu menu;
+    return menu;
+}
 
 std::vector<std::u16string> programsInWindows() {
     std::vector<std::u16string> programs;
@@ -39,7 +43,7 @@ std::vector<std::u16string> programsInWindows() {
 std::u16string withoutExtension(const std::u16string& name) { return name.substr(0, name.find_last_of(u'.')); }
 
 void open(HWND hwnd) {
-    StartMenu* menu = menuOf(hwnd);
+    StartMenu* menu = &startMenu();
     if (!menu || IsWindowVisible(hwnd)) return;
     menu->programs = programsInWindows();
     const int height = std::max<int>(1, static_cast<int>(menu->programs.size())) * kItemHeight + 2;
@@ -81,7 +85,7 @@ void paint(HWND hwnd, const StartMenu& menu) {
 }
 
 LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    StartMenu* menu = menuOf(hwnd);
+    StartMenu* menu = &startMenu();
     switch (message) {
         case kOpenStartMenu:
             open(hwnd);
@@ -122,10 +126,6 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_CLOSE:
             close(hwnd);
             return 0;
-        case WM_NCDESTROY:
-            delete menu;
-            SetWindowLongPtrW(hwnd, 0, 0);
-            break;
         default:
             break;
     }
@@ -137,7 +137,6 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 HWND createStartMenu(HINSTANCE instance) {
     WNDCLASSW cls{};
     cls.lpfnWndProc = startMenuProc;
-    cls.cbWndExtra = sizeof(LONG);
     cls.hInstance = instance;
     cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_MENU + 1));
     cls.lpszClassName = kStartMenuClass;
@@ -146,7 +145,6 @@ HWND createStartMenu(HINSTANCE instance) {
                                 platform::window::kTaskbarHeight, kWidth, kItemHeight + 2, nullptr, nullptr, instance,
                                 nullptr);
     if (!menu) return nullptr;
-    SetWindowLongPtrW(menu, 0, reinterpret_cast<LONG_PTR>(new StartMenu));
     return menu;
 }
 
