@@ -9,6 +9,7 @@
 #include "platform/resources/menu.h"
 #include "platform/window/window_class.h"
 #include "shell_layout.h"
+#include "window_states.h"
 
 namespace platform::shell {
 
@@ -33,7 +34,12 @@ struct BarState {
     int pressed = -1;
 };
 
-BarState* stateOf(HWND hwnd) { return reinterpret_cast<BarState*>(GetWindowLongPtrW(hwnd, 0)); }
+WindowStates<BarState>& barStates() {
+    static auto* states = new WindowStates<BarState>;
+    return *states;
+}
+
+std::shared_ptr<BarState> stateOf(HWND hwnd) { return barStates().find(hwnd); }
 
 int buttonAt(const BarState& state, POINT point) {
     for (size_t i = 0; i < state.buttons.size(); ++i) {
@@ -89,7 +95,7 @@ void pressButton(HWND hwnd, const BarState& state, int index) {
 }
 
 LRESULT CALLBACK menuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    BarState* state = stateOf(hwnd);
+    const auto state = stateOf(hwnd);
     switch (message) {
         case WM_PAINT:
             if (state) {
@@ -116,11 +122,8 @@ LRESULT CALLBACK menuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             }
             return 0;
         case WM_NCDESTROY:
-            if (state) {
-                if (state->menu) DestroyMenu(state->menu);
-                delete state;
-                SetWindowLongPtrW(hwnd, 0, 0);
-            }
+            if (state && state->menu) DestroyMenu(state->menu);
+            barStates().remove(hwnd);
             break;
         default:
             break;
@@ -133,7 +136,6 @@ void registerMenuBarClass() {
     std::call_once(once, [] {
         WNDCLASSW cls{};
         cls.lpfnWndProc = menuBarProc;
-        cls.cbWndExtra = sizeof(LONG);
         cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
         cls.lpszClassName = kMenuBarClass;
         window::registerSystemClass(cls);
@@ -191,9 +193,9 @@ HWND createBar(HWND owner, std::unique_ptr<BarState> state, bool hidden) {
         if (state->menu) DestroyMenu(state->menu);
         return nullptr;
     }
-    BarState* raw = state.release();
-    SetWindowLongPtrW(bar, 0, reinterpret_cast<LONG_PTR>(raw));
-    layOut(bar, *raw);
+    std::shared_ptr<BarState> shared = std::move(state);
+    barStates().add(bar, shared);
+    layOut(bar, *shared);
     if (!hidden) ShowWindow(bar, SW_SHOWNOACTIVATE);
     return bar;
 }
@@ -208,7 +210,7 @@ std::vector<MenuBarButton> menuBarButtons(HWND bar) {
     std::vector<MenuBarButton> result;
     WCHAR name[32] = {};
     if (!GetClassNameW(bar, name, 32) || std::u16string_view(name) != kMenuBarClass) return result;
-    const BarState* state = stateOf(bar);
+    const auto state = stateOf(bar);
     if (!state) return result;
     POINT origin{0, 0};
     ClientToScreen(bar, &origin);

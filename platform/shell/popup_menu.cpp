@@ -6,6 +6,7 @@
 #include "menu_windows.h"
 #include "platform/resources/menu.h"
 #include "platform/window/window_class.h"
+#include "window_states.h"
 
 namespace platform::shell {
 
@@ -31,7 +32,12 @@ struct PopupState {
     bool closing = false;
 };
 
-PopupState* stateOf(HWND hwnd) { return reinterpret_cast<PopupState*>(GetWindowLongPtrW(hwnd, 0)); }
+WindowStates<PopupState>& popupStates() {
+    static auto* states = new WindowStates<PopupState>;
+    return *states;
+}
+
+std::shared_ptr<PopupState> stateOf(HWND hwnd) { return popupStates().find(hwnd); }
 
 int itemAt(const PopupState& state, POINT point) {
     for (size_t i = 0; i < state.items.size(); ++i) {
@@ -49,7 +55,7 @@ bool insideClient(HWND hwnd, POINT point) {
 
 // Closes the menu: gives the capture and the foreground back, then goes.
 void closePopup(HWND hwnd, UINT command) {
-    PopupState* state = stateOf(hwnd);
+    const auto state = stateOf(hwnd);
     if (!state || state->closing) return;
     state->closing = true;
     const HWND target = state->commandTarget;
@@ -83,7 +89,7 @@ void paint(HWND hwnd, const PopupState& state) {
 }
 
 LRESULT CALLBACK popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    PopupState* state = stateOf(hwnd);
+    const auto state = stateOf(hwnd);
     switch (message) {
         case WM_PAINT:
             if (state) {
@@ -119,8 +125,7 @@ LRESULT CALLBACK popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             closePopup(hwnd, 0);
             return 0;
         case WM_NCDESTROY:
-            delete state;
-            SetWindowLongPtrW(hwnd, 0, 0);
+            popupStates().remove(hwnd);
             break;
         default:
             break;
@@ -133,7 +138,6 @@ void registerPopupClass() {
     std::call_once(once, [] {
         WNDCLASSW cls{};
         cls.lpfnWndProc = popupProc;
-        cls.cbWndExtra = sizeof(LONG);
         cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_MENU + 1));
         cls.lpszClassName = kPopupMenuClass;
         window::registerSystemClass(cls);
@@ -146,7 +150,7 @@ HWND openPopupMenu(HMENU menu, const RECT& anchor, HWND owner, HWND commandTarge
     auto source = resources::menuFromHandle(menu);
     if (!source) return nullptr;
     registerPopupClass();
-    auto state = std::make_unique<PopupState>();
+    auto state = std::make_shared<PopupState>();
     state->commandTarget = commandTarget;
     state->previousForeground = GetForegroundWindow();
     int height = 0;
@@ -171,7 +175,7 @@ HWND openPopupMenu(HMENU menu, const RECT& anchor, HWND owner, HWND commandTarge
     HWND popup = CreateWindowExW(WS_EX_TOPMOST, kPopupMenuClass, u"", WS_POPUP | WS_BORDER, left, top, width + 2,
                                  outerHeight, owner, nullptr, nullptr, nullptr);
     if (!popup) return nullptr;
-    SetWindowLongPtrW(popup, 0, reinterpret_cast<LONG_PTR>(state.release()));
+    popupStates().add(popup, state);
     ShowWindow(popup, SW_SHOW);
     SetForegroundWindow(popup);
     SetCapture(popup);
@@ -183,7 +187,7 @@ std::vector<RECT> popupMenuItemRects(HWND popup) {
     std::vector<RECT> rects;
     WCHAR name[32] = {};
     if (!GetClassNameW(popup, name, 32) || std::u16string_view(name) != kPopupMenuClass) return rects;
-    const PopupState* state = stateOf(popup);
+    const auto state = stateOf(popup);
     if (!state) return rects;
     POINT origin{0, 0};
     ClientToScreen(popup, &origin);

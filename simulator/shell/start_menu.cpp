@@ -20,15 +20,11 @@ struct StartMenu {
     std::vector<std::u16string> programs;  // file names in \Windows
 };
 
-// The shell has one Start menu. Its state lives as long as the shell's module
-// rather than on the heap: a shell ended with the device (its windows dropped
-// without WM_NCDESTROY) leaves nothing behind.
-StartMenu& theStartMenu() {
+// The shell has one Start menu; its state lives as long as the program's module.
+StartMenu& startMenu() {
     static StartMenu menu;
     return menu;
 }
-
-StartMenu* menuOf(HWND hwnd) { return reinterpret_cast<StartMenu*>(GetWindowLongPtrW(hwnd, 0)); }
 
 std::vector<std::u16string> programsInWindows() {
     std::vector<std::u16string> programs;
@@ -47,7 +43,7 @@ std::vector<std::u16string> programsInWindows() {
 std::u16string withoutExtension(const std::u16string& name) { return name.substr(0, name.find_last_of(u'.')); }
 
 void open(HWND hwnd) {
-    StartMenu* menu = menuOf(hwnd);
+    StartMenu* menu = &startMenu();
     if (!menu || IsWindowVisible(hwnd)) return;
     menu->programs = programsInWindows();
     const int height = std::max<int>(1, static_cast<int>(menu->programs.size())) * kItemHeight + 2;
@@ -89,7 +85,7 @@ void paint(HWND hwnd, const StartMenu& menu) {
 }
 
 LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    StartMenu* menu = menuOf(hwnd);
+    StartMenu* menu = &startMenu();
     switch (message) {
         case kOpenStartMenu:
             open(hwnd);
@@ -130,10 +126,6 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_CLOSE:
             close(hwnd);
             return 0;
-        case WM_NCDESTROY:
-            if (menu) menu->programs.clear();
-            SetWindowLongPtrW(hwnd, 0, 0);
-            break;
         default:
             break;
     }
@@ -145,7 +137,6 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 HWND createStartMenu(HINSTANCE instance) {
     WNDCLASSW cls{};
     cls.lpfnWndProc = startMenuProc;
-    cls.cbWndExtra = sizeof(LONG);
     cls.hInstance = instance;
     cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_MENU + 1));
     cls.lpszClassName = kStartMenuClass;
@@ -154,7 +145,6 @@ HWND createStartMenu(HINSTANCE instance) {
                                 platform::window::kTaskbarHeight, kWidth, kItemHeight + 2, nullptr, nullptr, instance,
                                 nullptr);
     if (!menu) return nullptr;
-    SetWindowLongPtrW(menu, 0, reinterpret_cast<LONG_PTR>(&theStartMenu()));
     return menu;
 }
 

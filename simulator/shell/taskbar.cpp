@@ -29,7 +29,9 @@ LRESULT CALLBACK taskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_PAINT:
             paint(hwnd);
             return 0;
-        case WM_LBUTTONUP:
+        // The button acts as the finger goes down: while the menu is open it has
+        // the capture, so that press closes it, and the release then does nothing.
+        case WM_LBUTTONDOWN:
             if (static_cast<short>(LOWORD(lParam)) < kStartButtonWidth) {
                 HWND menu = startMenuOf(hwnd);
                 PostMessageW(menu, IsWindowVisible(menu) ? kCloseStartMenu : kOpenStartMenu, 0, 0);

@@ -1,5 +1,7 @@
 // SHInitDialog: the flags a dialog gives while it initialises.
+#include "module/resource.h"
 #include "platform/shell/menu_windows.h"
+#include "platform/window/input.h"
 #include "shell_test_support.h"
 
 namespace shell_test {
@@ -8,6 +10,8 @@ namespace {
 using namespace window_test;
 
 class InitDialog : public ShellFixture {};
+
+constexpr LRESULT kOkButtonHit = 0x4F4B;  // WM_NCHITTEST over the caption's OK button
 
 HWND menuBarOf(HWND owner) {
     for (HWND bar = FindWindowW(platform::shell::kMenuBarClass, nullptr); bar; bar = GetWindow(bar, GW_HWNDNEXT)) {
@@ -67,9 +71,67 @@ TEST_F(InitDialog, TheDoneButtonSendsIdok) {
     RECT rect;
     GetWindowRect(dialog, &rect);
     POINT ok{rect.right - 10, rect.top + GetSystemMetrics(SM_CYCAPTION) / 2};
-    ASSERT_EQ(SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(ok.x, ok.y)), 0x4F4B) << "the OK button is there";
+    ASSERT_EQ(SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(ok.x, ok.y)), kOkButtonHit) << "the OK button is there";
     tap(ok);
     EXPECT_EQ(commandsTo(dialog), std::vector<UINT>{IDOK});
+}
+
+// A modal dialog initialised as an About box: full screen above an empty menu
+// bar, and its Done button ends it with IDOK.
+struct AboutRun {
+    RECT rect{};
+    HWND menuBar = nullptr;
+    std::vector<WPARAM> commands;
+};
+AboutRun* g_aboutRun = nullptr;
+
+INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SHINITDLGINFO shidi{SHIDIM_FLAGS, dialog, 0x2D};
+            SHInitDialog(&shidi);
+            GetWindowRect(dialog, &g_aboutRun->rect);
+            g_aboutRun->menuBar = menuBarOf(dialog);
+            // The modal loop shows the box once its queue is empty; a timer comes after that.
+            SetTimer(dialog, 1, 10, nullptr);
+            return TRUE;
+        }
+        case WM_TIMER: {  // the user taps Done in the caption (beside the close button)
+            KillTimer(dialog, 1);
+            RECT rect;
+            GetWindowRect(dialog, &rect);
+            const int y = rect.top + GetSystemMetrics(SM_CYCAPTION) / 2;
+            int x = rect.right - 1;
+            while (x > rect.left && SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != kOkButtonHit) --x;
+            platform::window::tapDown(x, y);
+            platform::window::tapUp(x, y);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            // Any command ends the box, so that a wrong one fails the test instead of hanging it.
+            g_aboutRun->commands.push_back(wParam);
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 100 + LOWORD(wParam));
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+TEST_F(InitDialog, AModalAboutBoxGoesFullScreenAndEndsByItsDoneButton) {
+    AboutRun run;
+    g_aboutRun = &run;
+    HWND owner = makeWindow(WS_POPUP | WS_VISIBLE);
+    const INT_PTR result =
+        DialogBoxParamW(static_cast<HINSTANCE>(module_), MAKEINTRESOURCEW(IDD_ABOUT), owner, aboutProc, 0);
+    g_aboutRun = nullptr;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(run.rect.top, 26);
+    EXPECT_EQ(run.rect.bottom, 294);
+    EXPECT_EQ(run.rect.right - run.rect.left, 240);
+    EXPECT_NE(run.menuBar, nullptr);
+    EXPECT_FALSE(IsWindow(run.menuBar)) << "the menu bar went with the dialog";
+    ASSERT_EQ(run.commands.size(), 1u);
+    EXPECT_EQ(LOWORD(run.commands[0]), IDOK);
 }
 
 TEST_F(InitDialog, LowersThePanel) {

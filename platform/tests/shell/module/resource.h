@@ -14,3 +14,6 @@
 #define IDC_GREY 40011
 #define IDC_SECOND 40012
 #define IDC_PLAIN 40020
+
+#define IDD_ABOUT 105
+#define IDC_ABOUT_TEXT 202
