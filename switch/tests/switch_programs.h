@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/text/utf.h"
 #include "test_support.h"
 
 namespace switchtest {
@@ -31,8 +32,7 @@ inline std::string programName(const ::testing::TestParamInfo<const Program*>& i
 // The program's dialog on the screen, found through the platform as any
 // program would find it.
 inline HWND dialogOf(const Program& program) {
-    std::u16string title(program.name, program.name + strlen(program.name));
-    return FindWindowW(nullptr, title.c_str());
+    return FindWindowW(nullptr, platform::text::toUtf16(program.name).c_str());
 }
 
 inline HWND buttonOf(const Program& program, UINT_PTR id) {
