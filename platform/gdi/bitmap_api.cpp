@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "device_context.h"
 #include "dib_format.h"
@@ -40,7 +42,10 @@ void decodeDeviceRows(const uint8_t* bits, int bitsPerPixel, Surface& surface) {
                 for (int x = 0; x < width; ++x) out[x] = (src[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFF : 0x0000;
                 break;
             case 16:  // the display's own format: a camera frame goes through here every time
-                for (int x = 0; x < width; ++x) out[x] = readLe16(src + 2 * x);
+                if constexpr (std::endian::native == std::endian::little)
+                    std::memcpy(out, src, static_cast<size_t>(width) * sizeof(uint16_t));
+                else
+                    for (int x = 0; x < width; ++x) out[x] = readLe16(src + 2 * x);
                 break;
             case 24:
                 for (int x = 0; x < width; ++x) out[x] = toRgb565(RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x]));

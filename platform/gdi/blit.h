@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "device_context.h"
@@ -34,39 +35,45 @@ struct AxisMap {
 AxisMap mapAxis(int64_t dstOrigin, int64_t dstExtent, int64_t srcOrigin, int64_t srcExtent, int64_t visibleFrom,
                 int64_t visibleTo, int srcLimit);
 
+// The destination pixels a blit draws and where each of them comes from.
+struct BlitPlan {
+    AxisMap columns;  // every entry of the area's columns has a source pixel
+    AxisMap rows;     // an entry of -1 marks a row without one
+    RECT area;        // surface coordinates
+};
+
+// Maps the blit's rectangles (dst* in the canvas's DC coordinates, src* in the
+// source surface's coordinates) through the canvas's clip; nothing when no
+// destination pixel has a source pixel.
+std::optional<BlitPlan> planBlit(const Canvas& canvas, int64_t xDst, int64_t yDst, int64_t wDst, int64_t hDst,
+                                 const Surface& source, int64_t xSrc, int64_t ySrc, int64_t wSrc, int64_t hSrc);
+
 // Calls dst = op(dst, index) for every destination pixel drawn, where index
-// is the source pixel's offset from source.row(0). dst* are in the canvas's DC
-// coordinates, src* in the source surface's coordinates.
+// is the source pixel's offset from source.row(0).
 template <class Op>
 void stretchPixels(Canvas& canvas, int64_t xDst, int64_t yDst, int64_t wDst, int64_t hDst, const Surface& source,
                    int64_t xSrc, int64_t ySrc, int64_t wSrc, int64_t hSrc, Op op) {
-    if (!canvas.surface() || canvas.clip().empty()) return;
-    const RECT box = canvas.clip().box();
-    const POINT o = canvas.origin();
-    const AxisMap columns = mapAxis(xDst + o.x, wDst, xSrc, wSrc, box.left, box.right, source.width());
-    const AxisMap rows = mapAxis(yDst + o.y, hDst, ySrc, hSrc, box.top, box.bottom, source.height());
-    if (columns.source.empty() || rows.source.empty()) return;
-
-    // The columns with a source pixel are contiguous: the mapping is monotonic.
-    auto firstValid = std::find_if(columns.source.begin(), columns.source.end(), [](int c) { return c >= 0; });
-    if (firstValid == columns.source.end()) return;
-    auto lastValid = std::find_if(columns.source.rbegin(), columns.source.rend(), [](int c) { return c >= 0; });
-    const LONG left = static_cast<LONG>(columns.first + (firstValid - columns.source.begin()));
-    const LONG right = static_cast<LONG>(columns.first + (columns.source.rend() - lastValid));
-    const LONG top = static_cast<LONG>(rows.first);
-    const LONG bottom = static_cast<LONG>(rows.first + static_cast<int64_t>(rows.source.size()));
-    const int* column = columns.source.data();  // indexed by destination x - columns.first
-    const int64_t firstColumn = columns.first;
+    const std::optional<BlitPlan> plan = planBlit(canvas, xDst, yDst, wDst, hDst, source, xSrc, ySrc, wSrc, hSrc);
+    if (!plan) return;
+    const int* column = plan->columns.source.data();  // indexed by destination x - columns.first
+    const int64_t firstColumn = plan->columns.first;
     const size_t stride = static_cast<size_t>(source.width());
-
-    canvas.forEachSpan({left, top, right, bottom}, [&](uint16_t* row, int y, int x0, int x1) {
-        const int sy = rows.source[y - rows.first];
+    canvas.forEachSpan(plan->area, [&](uint16_t* row, int y, int x0, int x1) {
+        const int sy = plan->rows.source[y - plan->rows.first];
         if (sy < 0) return;
         const size_t base = stride * static_cast<size_t>(sy);
         const int* mapped = column + (x0 - firstColumn);
         for (int x = x0; x < x1; ++x) row[x] = op(row[x], base + static_cast<size_t>(*mapped++));
     });
 }
+
+// The same with the source's pixels copied as they are (SRCCOPY without a
+// colour conversion), pixel for pixel what stretchPixels gives: rows are
+// copied whole at 1:1, widened with whole words at exactly twice the width,
+// and a destination row whose source row repeats the one before is copied
+// from the row just drawn.
+void copyPixels(Canvas& canvas, int64_t xDst, int64_t yDst, int64_t wDst, int64_t hDst, const Surface& source,
+                int64_t xSrc, int64_t ySrc, int64_t wSrc, int64_t hSrc);
 
 // Ternary raster operation code (bits 16-23 of a ROP) applied bit by bit to
 // pattern, source and destination pixels.

@@ -102,8 +102,7 @@ BOOL blit(HDC hdcDest, int xDst, int yDst, int wDst, int hDst, HDC hdcSrc, int x
     const int64_t xs = int64_t{xSrc} + so.x, ys = int64_t{ySrc} + so.y;
 
     if (rop == SRCCOPY && convert.kind == Conversion::Kind::none) {
-        stretchPixels(canvas, xDst, yDst, wDst, hDst, *source, xs, ys, wSrc, hSrc,
-                      [base](uint16_t, size_t i) { return base[i]; });
+        copyPixels(canvas, xDst, yDst, wDst, hDst, *source, xs, ys, wSrc, hSrc);
     } else {
         const uint8_t code = ropCode(rop);
         stretchPixels(canvas, xDst, yDst, wDst, hDst, *source, xs, ys, wSrc, hSrc,

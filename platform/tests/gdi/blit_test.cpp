@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 #include "gdi_test_support.h"
 
 using gdi_test::colourOf;
@@ -77,6 +80,55 @@ TEST(StretchBlt, AFramesPixelsLandWhereNearestNeighbourPutsThem) {
     // The last row and column come from the source's last ones.
     EXPECT_EQ(window.surface->row(4 + 267)[239], frame[239 * 320 + 319]);
     EXPECT_EQ(window.surface->row(3)[0], 0xFFFF) << "above the client area nothing is drawn";
+}
+
+// The pixel a copy puts at destination coordinate d of one axis, by the
+// definition: the source pixel under the destination pixel's centre; -1 when
+// the destination pixel is not drawn or its source lies outside the source.
+int sourceUnder(int d, int dst, int dstExtent, int src, int srcExtent, int srcLimit) {
+    const int dstLength = std::abs(dstExtent), srcLength = std::abs(srcExtent);
+    const int dstStart = dstExtent < 0 ? dst + dstExtent + 1 : dst;
+    const int srcStart = srcExtent < 0 ? src + srcExtent + 1 : src;
+    const int i = d - dstStart;
+    if (i < 0 || i >= dstLength) return -1;
+    int j = static_cast<int>((2 * int64_t{i} + 1) * srcLength / (2 * int64_t{dstLength}));
+    if ((dstExtent < 0) != (srcExtent < 0)) j = srcLength - 1 - j;
+    const int s = srcStart + j;
+    return s >= 0 && s < srcLimit ? s : -1;
+}
+
+TEST(StretchBlt, CopiesEqualTheNearestNeighbourDefinition) {
+    // Scales the copying shortcuts treat apart (1:1, exactly twice, repeated
+    // rows, mirrors) and others, placed at odd and even offsets, partly
+    // outside the source, through a clip with a hole.
+    struct Scale {
+        int w, h, sw, sh;
+    };
+    const Scale scales[] = {{12, 9, 12, 9},  {24, 18, 12, 9}, {-24, 18, 12, 9}, {24, -18, 12, 9}, {12, 27, 12, 9},
+                            {25, 18, 12, 9}, {7, 5, 12, 9},   {12, 9, -12, 9},  {36, 9, 12, 9},  {23, 17, 13, 8}};
+    std::mt19937 random(16);
+    const int kSourceWidth = 16, kSourceHeight = 12, kWidth = 40, kHeight = 30;
+    std::vector<uint16_t> pixels(kSourceWidth * kSourceHeight);
+    for (uint16_t& p : pixels) p = static_cast<uint16_t>(random());
+    MemoryDC source(CreateBitmap(kSourceWidth, kSourceHeight, 1, 16, pixels.data()));
+    const Region clip = Region(RECT{1, 0, kWidth, kHeight - 1}).subtracted(Region(RECT{9, 7, 17, 12}));
+    for (const Scale& scale : scales)
+        for (int round = 0; round < 12; ++round) {
+            const int x = static_cast<int>(random() % 9) - 2, y = static_cast<int>(random() % 9) - 2;
+            const int sx = static_cast<int>(random() % 7) - 1, sy = static_cast<int>(random() % 6) - 1;
+            SCOPED_TRACE(testing::Message() << scale.w << " x " << scale.h << " from " << scale.sw << " x " << scale.sh
+                                            << " at " << x << ", " << y << " from " << sx << ", " << sy);
+            WindowDC window(kWidth, kHeight, {0, 0}, clip);
+            ASSERT_TRUE(StretchBlt(window.hdc, x, y, scale.w, scale.h, source.hdc, sx, sy, scale.sw, scale.sh, SRCCOPY));
+            for (int dy = 0; dy < kHeight; ++dy)
+                for (int dx = 0; dx < kWidth; ++dx) {
+                    const int cx = sourceUnder(dx, x, scale.w, sx, scale.sw, kSourceWidth);
+                    const int cy = sourceUnder(dy, y, scale.h, sy, scale.sh, kSourceHeight);
+                    const bool drawn = cx >= 0 && cy >= 0 && clip.contains(dx, dy);
+                    const uint16_t expected = drawn ? pixels[cy * kSourceWidth + cx] : 0xFFFF;
+                    ASSERT_EQ(window.surface->row(dy)[dx], expected) << "at " << dx << ", " << dy;
+                }
+        }
 }
 
 TEST(BitBlt, ClippedToTheWindowsClip) {
