@@ -2,16 +2,34 @@
 // BITMAPINFOHEADER, then 24-bit rows bottom-up, each padded with zeros to a
 // multiple of four bytes.
 //
+// The encoder writes each row straight from the pixels it is given to where
+// the row belongs in the file, and the header last; this says where that is.
+//
 // Thread: any.
 #pragma once
 
-#include <vector>
+#include <windef.h>
 
-#include "rgb_image.h"
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace platform::com {
 
-// dpi 0 leaves the resolution unset.
-std::vector<BYTE> encodeBmp(const RgbImage& image, double xdpi, double ydpi);
+struct BmpLayout {
+    static constexpr size_t kHeaderSize = 14 + 40;
+
+    UINT width = 0;
+    UINT height = 0;
+
+    size_t rowBytes() const { return size_t{width} * 3; }
+    size_t paddedRowBytes() const { return (rowBytes() + 3) & ~size_t{3}; }
+    uint64_t fileSize() const { return kHeaderSize + uint64_t{paddedRowBytes()} * height; }
+    // Where row y (counted from the top) starts: the last row comes first.
+    uint64_t rowOffset(UINT y) const { return kHeaderSize + uint64_t{paddedRowBytes()} * (height - 1 - y); }
+};
+
+// The file's header; dpi 0 leaves the resolution unset.
+std::array<BYTE, BmpLayout::kHeaderSize> bmpHeader(const BmpLayout& layout, double xdpi, double ydpi);
 
 }  // namespace platform::com

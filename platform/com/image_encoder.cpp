@@ -8,6 +8,8 @@
 #include "imaging_faults.h"
 #include "jpeg_file.h"
 #include "pixel_formats.h"
+#include "platform/files/file_object.h"
+#include "platform/kernel/handle_table.h"
 
 namespace platform::com {
 
@@ -82,50 +84,93 @@ STDMETHODIMP ImageEncoder::BeginSink(ImageInfo* imageInfo, RECT* subarea) {
         (uint64_t{imageInfo->Width} * 3 + 3) * imageInfo->Height > kMaxPixelBytes)
         return E_INVALIDARG;
     try {
-        image_.pixels.assign(size_t{imageInfo->Width} * 3 * imageInfo->Height, 0);
+        if (format_ != FileFormat::Bmp) image_.pixels.assign(size_t{imageInfo->Width} * 3 * imageInfo->Height, 0);
         rowsDone_.assign(imageInfo->Height, false);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    image_.width = imageInfo->Width;
-    image_.height = imageInfo->Height;
+    width_ = image_.width = imageInfo->Width;
+    height_ = image_.height = imageInfo->Height;
     xdpi_ = imageInfo->Xdpi;
     ydpi_ = imageInfo->Ydpi;
     // What this sink takes: pixels in memory, in the offered format when it
     // can read it, otherwise 24 bits.
     imageInfo->RawDataFormat = ImageFormatMemoryBMP;
     if (!isSupportedPixelFormat(imageInfo->PixelFormat)) imageInfo->PixelFormat = PixelFormat24bppRGB;
-    if (subarea) *subarea = {0, 0, static_cast<LONG>(image_.width), static_cast<LONG>(image_.height)};
+    if (subarea) *subarea = {0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
     state_ = State::Sinking;
     return S_OK;
 }
 
 bool ImageEncoder::wholeRows(const RECT* rect) const {
-    return rect && rect->left == 0 && rect->right == static_cast<LONG>(image_.width) && rect->top >= 0 &&
-           rect->top < rect->bottom && rect->bottom <= static_cast<LONG>(image_.height);
+    return rect && rect->left == 0 && rect->right == static_cast<LONG>(width_) && rect->top >= 0 &&
+           rect->top < rect->bottom && rect->bottom <= static_cast<LONG>(height_);
 }
 
 bool ImageEncoder::describesRows(const RECT& rect, const BitmapData& data) const {
-    return data.Scan0 && isSupportedPixelFormat(data.PixelFormat) && data.Width == image_.width &&
+    return data.Scan0 && isSupportedPixelFormat(data.PixelFormat) && data.Width == width_ &&
            data.Height == static_cast<UINT>(rect.bottom - rect.top) &&
            static_cast<uint64_t>(std::llabs(data.Stride)) >= uint64_t{data.Width} * bytesPerPixel(data.PixelFormat);
 }
 
-void ImageEncoder::storeRows(const RECT& rect, const BitmapData& data) {
-    for (UINT i = 0; i < data.Height; ++i) {
-        UINT y = static_cast<UINT>(rect.top) + i;
-        convertRow(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride, data.PixelFormat,
-                   image_.row(y), PixelFormat24bppRGB, image_.width);
-        rowsDone_[y] = true;
+HRESULT ImageEncoder::storeRows(const RECT& rect, const BitmapData& data) {
+    if (format_ == FileFormat::Bmp) {
+        const HRESULT hr = writeBmpRows(rect, data);
+        if (FAILED(hr)) return hr;
+    } else {
+        for (UINT i = 0; i < data.Height; ++i)
+            convertRow(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride,
+                       data.PixelFormat, image_.row(static_cast<UINT>(rect.top) + i), PixelFormat24bppRGB, width_);
     }
+    std::fill(rowsDone_.begin() + rect.top, rowsDone_.begin() + rect.bottom, true);
+    return S_OK;
+}
+
+HRESULT ImageEncoder::writeBmpRows(const RECT& rect, const BitmapData& data) {
+    auto file = kernel::resolveHandle<files::FileObject>(file_);
+    if (!file) return E_UNEXPECTED;
+    const BmpLayout layout{width_, height_};
+    const size_t padding = layout.paddedRowBytes() - layout.rowBytes();
+    static const BYTE kZeros[3] = {0, 0, 0};
+    const bool converts = data.PixelFormat != PixelFormat24bppRGB;
+    // Rows of 24 bits go from the caller's pixels; others through a few rows
+    // converted at a time. Either way a batch of rows is one gathered write,
+    // bottom row first as the file keeps them.
+    constexpr UINT kBatchRows = 256;
+    std::vector<BYTE> converted;
+    std::vector<iovec> pieces;
+    try {
+        if (converts) converted.resize(layout.rowBytes() * std::min(kBatchRows, data.Height));
+        pieces.reserve(2 * std::min(kBatchRows, data.Height));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    const auto* scan0 = static_cast<const BYTE*>(data.Scan0);
+    for (UINT end = data.Height; end > 0;) {  // rows [begin, end) of the pushed ones
+        const UINT begin = end > kBatchRows ? end - kBatchRows : 0;
+        pieces.clear();
+        for (UINT i = end; i-- > begin;) {
+            const BYTE* row = scan0 + static_cast<ptrdiff_t>(i) * data.Stride;
+            if (converts) {
+                BYTE* into = converted.data() + layout.rowBytes() * (i - begin);
+                convertRow(row, data.PixelFormat, into, PixelFormat24bppRGB, width_);
+                row = into;
+            }
+            pieces.push_back({const_cast<BYTE*>(row), layout.rowBytes()});
+            if (padding) pieces.push_back({const_cast<BYTE*>(kZeros), padding});
+        }
+        if (!file->writeGatheredAt(layout.rowOffset(static_cast<UINT>(rect.top) + end - 1), pieces))
+            return HRESULT_FROM_WIN32(GetLastError());
+        end = begin;
+    }
+    return S_OK;
 }
 
 STDMETHODIMP ImageEncoder::PushPixelData(const RECT* rect, const BitmapData* bitmapData, BOOL) {
     if (failing(ImagingStep::PushPixelData)) return E_FAIL;
     if (state_ != State::Sinking) return E_UNEXPECTED;
     if (!wholeRows(rect) || !bitmapData || !describesRows(*rect, *bitmapData)) return E_INVALIDARG;
-    storeRows(*rect, *bitmapData);
-    return S_OK;
+    return storeRows(*rect, *bitmapData);
 }
 
 STDMETHODIMP ImageEncoder::GetPixelDataBuffer(const RECT* rect, PixelFormatID pixelFormat, BOOL,
@@ -133,14 +178,14 @@ STDMETHODIMP ImageEncoder::GetPixelDataBuffer(const RECT* rect, PixelFormatID pi
     if (state_ != State::Sinking || lent_) return E_UNEXPECTED;
     if (!wholeRows(rect) || !bitmapData || !isSupportedPixelFormat(pixelFormat)) return E_INVALIDARG;
     LentBuffer lent{*rect, {}, {}};
-    UINT rowBytes = image_.width * bytesPerPixel(pixelFormat);
+    UINT rowBytes = width_ * bytesPerPixel(pixelFormat);
     UINT rows = static_cast<UINT>(rect->bottom - rect->top);
     try {
         lent.bytes.resize(size_t{rowBytes} * rows);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    lent.data = {image_.width, rows, static_cast<INT>(rowBytes), pixelFormat, lent.bytes.data(), 0};
+    lent.data = {width_, rows, static_cast<INT>(rowBytes), pixelFormat, lent.bytes.data(), 0};
     lent_ = std::move(lent);
     *bitmapData = lent_->data;
     return S_OK;
@@ -149,9 +194,9 @@ STDMETHODIMP ImageEncoder::GetPixelDataBuffer(const RECT* rect, PixelFormatID pi
 STDMETHODIMP ImageEncoder::ReleasePixelDataBuffer(const BitmapData* bitmapData) {
     if (!lent_) return E_UNEXPECTED;
     if (!bitmapData || bitmapData->Scan0 != lent_->data.Scan0) return E_INVALIDARG;
-    storeRows(lent_->rect, lent_->data);
+    const HRESULT hr = storeRows(lent_->rect, lent_->data);
     lent_.reset();
-    return S_OK;
+    return hr;
 }
 
 STDMETHODIMP ImageEncoder::EndSink(HRESULT statusCode) {
@@ -169,14 +214,19 @@ STDMETHODIMP ImageEncoder::EndSink(HRESULT statusCode) {
 }
 
 HRESULT ImageEncoder::writeFile() {
-    std::vector<BYTE> bytes;
     if (format_ == FileFormat::Bmp) {
-        bytes = encodeBmp(image_, xdpi_, ydpi_);
-    } else {
-        std::optional<std::vector<BYTE>> jpeg = encodeJpeg(image_, kDefaultJpegQuality);
-        if (!jpeg) return E_FAIL;
-        bytes = std::move(*jpeg);
+        // The rows are in place; the header completes the file.
+        auto file = kernel::resolveHandle<files::FileObject>(file_);
+        if (!file) return E_UNEXPECTED;
+        const auto header = bmpHeader(BmpLayout{width_, height_}, xdpi_, ydpi_);
+        const iovec piece{const_cast<BYTE*>(header.data()), header.size()};
+        if (!file->writeGatheredAt(0, {&piece, 1})) return HRESULT_FROM_WIN32(GetLastError());
+        written_ = true;
+        return S_OK;
     }
+    std::optional<std::vector<BYTE>> jpeg = encodeJpeg(image_, kDefaultJpegQuality);
+    if (!jpeg) return E_FAIL;
+    const std::vector<BYTE>& bytes = *jpeg;
     DWORD done = 0;
     if (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
         return HRESULT_FROM_WIN32(GetLastError());

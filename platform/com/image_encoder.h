@@ -1,8 +1,11 @@
 // An encoder writing one image to a device file (CreateImageEncoderToFile).
 // The encoder is its own sink: GetEncodeSink hands out the same object.
 //
-// The file is created when the encoder is, and written whole at a successful
-// EndSink. The sink takes whole rows (rectangles as wide as the image), in
+// The file is created when the encoder is. A BMP file's rows go into it as
+// they are pushed, each straight from the pushed pixels to its place in the
+// file (a row in another format is converted on the way), and the header at
+// a successful EndSink; a JPEG file is written whole at a successful EndSink.
+// The sink takes whole rows (rectangles as wide as the image), in
 // any order and any number of pushes, in the formats of pixel_formats.h;
 // EndSink reporting success with rows still missing fails with E_FAIL.
 // TerminateEncoder (or the last Release) closes the file and removes it when
@@ -64,7 +67,8 @@ private:
 
     bool wholeRows(const RECT* rect) const;
     bool describesRows(const RECT& rect, const BitmapData& data) const;
-    void storeRows(const RECT& rect, const BitmapData& data);
+    HRESULT storeRows(const RECT& rect, const BitmapData& data);
+    HRESULT writeBmpRows(const RECT& rect, const BitmapData& data);
     HRESULT writeFile();
     void closeFile();
 
@@ -73,7 +77,8 @@ private:
     const std::u16string path_;
     State state_ = State::Ready;
     bool written_ = false;
-    RgbImage image_;
+    UINT width_ = 0, height_ = 0;
+    RgbImage image_;  // a JPEG file's pixels until EndSink
     std::vector<bool> rowsDone_;
     double xdpi_ = 0, ydpi_ = 0;
     std::optional<LentBuffer> lent_;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <limits>
 
 #include "file_info.h"
@@ -78,6 +80,41 @@ bool FileObject::write(const void* buffer, DWORD length, DWORD& bytesWritten) {
         bytesWritten += static_cast<DWORD>(n);
     }
     position_ += bytesWritten;
+    return true;
+}
+
+bool FileObject::writeGatheredAt(uint64_t offset, std::span<const iovec> pieces) {
+    if (!grants(GENERIC_WRITE)) return false;
+    std::lock_guard lock(mutex_);
+    iovec batch[IOV_MAX];
+    size_t next = 0;  // the first piece not yet in a batch
+    while (next < pieces.size()) {
+        const size_t count = std::min<size_t>(pieces.size() - next, IOV_MAX);
+        std::copy_n(pieces.begin() + static_cast<ptrdiff_t>(next), count, batch);
+        next += count;
+        iovec* pending = batch;
+        size_t left = count;
+        while (left > 0) {
+            const ssize_t n = ::pwritev(fd_.get(), pending, static_cast<int>(left), static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                setLastError(n < 0 ? errorFromErrno(errno) : ERROR_DISK_FULL);
+                return false;
+            }
+            offset += static_cast<uint64_t>(n);
+            // A short write: drop what was written and go on with the rest.
+            auto done = static_cast<size_t>(n);
+            while (left > 0 && done >= pending->iov_len) {
+                done -= pending->iov_len;
+                ++pending;
+                --left;
+            }
+            if (left > 0) {
+                pending->iov_base = static_cast<char*>(pending->iov_base) + done;
+                pending->iov_len -= done;
+            }
+        }
+    }
     return true;
 }
 

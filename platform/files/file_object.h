@@ -4,8 +4,11 @@
 
 #include <windef.h>
 
+#include <sys/uio.h>
+
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "io_handle.h"
 #include "open_files.h"
@@ -29,6 +32,11 @@ public:
     bool flush() override;
     bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength,
                    DWORD* bytesReturned) override;
+
+    // Writes the pieces one after another into the file from offset, in as few
+    // host calls as the host allows, and leaves the handle's position alone.
+    // False, with the last error set, unless all of it reached the file.
+    bool writeGatheredAt(uint64_t offset, std::span<const iovec> pieces);
 
     int fd() const { return fd_.get(); }
 

@@ -248,6 +248,38 @@ TEST_F(EncoderTest, SinkTakesWholeRowsInAnyOrderThroughEitherBuffer) {
     EXPECT_EQ(decoded->pixels, pixels);
 }
 
+TEST_F(EncoderTest, SinkConvertsRowsOfAnotherFormatInPlaceInTheFile) {
+    // More rows than go into one write, an odd width whose rows need padding,
+    // 565 rows stored bottom-up (a negative stride), pushed bottom block first.
+    const UINT kWidth = 5, kHeight = 601;
+    std::vector<WORD> stored(size_t{kWidth} * kHeight);  // the bottom row first
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<WORD>(i * 2654435761u >> 7);
+    auto rowAt = [&](UINT y) { return stored.data() + size_t{kHeight - 1 - y} * kWidth; };
+    OpenSink open(factory, kWidth, kHeight);
+    const INT stride = -static_cast<INT>(kWidth * 2);
+    RECT lower{0, 300, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
+    BitmapData lowerRows{kWidth, kHeight - 300, stride, PixelFormat16bppRGB565, rowAt(300), 0};
+    EXPECT_EQ(open.sink->PushPixelData(&lower, &lowerRows, TRUE), S_OK);
+    RECT upper{0, 0, static_cast<LONG>(kWidth), 300};
+    BitmapData upperRows{kWidth, 300, stride, PixelFormat16bppRGB565, rowAt(0), 0};
+    EXPECT_EQ(open.sink->PushPixelData(&upper, &upperRows, TRUE), S_OK);
+    EXPECT_EQ(open.sink->EndSink(S_OK), S_OK);
+    open.close();
+
+    std::vector<BYTE> expected;  // top row first, blue, green, red
+    for (UINT y = 0; y < kHeight; ++y)
+        for (UINT x = 0; x < kWidth; ++x) {
+            const unsigned w = rowAt(y)[x], r = w >> 11, g = (w >> 5) & 0x3F, b = w & 0x1F;
+            expected.insert(expected.end(), {static_cast<BYTE>(b << 3 | b >> 2), static_cast<BYTE>(g << 2 | g >> 4),
+                                             static_cast<BYTE>(r << 3 | r >> 2)});
+        }
+    std::optional<imaging_test::DecodedBmp> decoded =
+        imaging_test::decodeBmp24(imaging_test::readHostFile(hostFile(u"\\rows.bmp")));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->height, kHeight);
+    EXPECT_TRUE(decoded->pixels == expected) << "pixels differ after decoding";
+}
+
 TEST_F(EncoderTest, SinkRefusesCallsOutOfOrderAndPartialRows) {
     std::vector<BYTE> pixels = imaging_test::patternBuffer(4, 2);
     IImageEncoder* encoder = encoderFor(factory, ImageFormatBMP, u"\\order.bmp");
