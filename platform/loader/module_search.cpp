@@ -1,9 +1,13 @@
 #include "module_search.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/files/storage.h"
+#include "platform/files/unique_fd.h"
 
 namespace platform::loader {
 
@@ -22,17 +26,28 @@ std::optional<std::vector<char>> readImage(const std::u16string& devicePath, DWO
         error = pathError;
         return std::nullopt;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*host, ec)) {
-        error = ERROR_FILE_NOT_FOUND;
+    // Non-blocking, so that a host fifo in the image's place is refused, not waited on.
+    const platform::files::UniqueFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = fd || errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
         return std::nullopt;
     }
-    std::ifstream in(*host, std::ios::binary);
-    if (!in) {
-        error = ERROR_ACCESS_DENIED;
-        return std::nullopt;
+    // The whole image in one read (a short one goes on where it stopped).
+    std::vector<char> bytes(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = ERROR_ACCESS_DENIED;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
     }
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.resize(done);
+    return bytes;
 }
 
 }  // namespace
