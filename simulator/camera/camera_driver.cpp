@@ -45,7 +45,7 @@ private:
     CameraDriver& driver_;
 };
 
-CameraDriver::CameraDriver() : scene_(Scene::testScene()) {
+CameraDriver::CameraDriver() {
     for (int item = 1; item <= 7; ++item) sensorAnswers_[item - 1] = defaultSensorAnswer(item);
     previewFormat_ = defaultPreviewFormat();
     stillFormat_ = defaultStillFormat();
@@ -117,13 +117,15 @@ void CameraDriver::resetStreamLocked() {
 
 void CameraDriver::setScene(std::shared_ptr<const Scene> scene) {
     std::lock_guard lock(mutex_);
-    scene_ = scene ? std::move(scene) : Scene::testScene();
+    scene_ = std::move(scene);
 }
 
 std::shared_ptr<const Scene> CameraDriver::scene() const {
     std::lock_guard lock(mutex_);
-    return scene_;
+    return scene_ ? scene_ : Scene::testScene();
 }
+
+const Scene& CameraDriver::sceneLocked() const { return scene_ ? *scene_ : *Scene::testScene(); }
 
 bool CameraDriver::setFps(uint32_t fps) {
     if (fps < 1 || fps > kMaxFps) return false;
@@ -203,7 +205,7 @@ CameraStatus CameraDriver::status() const {
     status.fps = fps_;
     status.previewFormat = previewFormat_;
     status.stillFormat = stillFormat_;
-    status.scene = scene_->name();
+    status.scene = scene_ ? scene_->name() : kTestSceneName;
     return status;
 }
 

@@ -161,6 +161,8 @@ private:
     void wakePacer();
     void resetStreamLocked();
     bool faultOn(CameraFault fault) const { return faults_.count(fault) != 0; }
+    // The scene the sensor looks at; the test scene is made when first needed.
+    const Scene& sceneLocked() const;
 
     mutable std::mutex mutex_;
     HANDLE readEvent_ = nullptr;
@@ -170,7 +172,7 @@ private:
     std::thread pacer_;
     bool stopping_ = false;
 
-    std::shared_ptr<const Scene> scene_;
+    std::shared_ptr<const Scene> scene_;  // null: the test scene
     uint32_t fps_ = kDefaultFps;
     std::set<CameraFault> faults_;
     std::optional<std::vector<uint8_t>> sensorAnswers_[7];

@@ -158,7 +158,7 @@ DWORD CameraDriver::startCapture() {
     still->height = static_cast<int>(stillFormat_.dwHeight);
     still->sequence = sequence;
     still->bgr.resize(static_cast<size_t>(still->width) * still->height * 3);
-    renderBgr24(*scene_, sensorWindowOf(stillFormat_.rcSource, 1), still->width, still->height, frameSequence_, still->bgr);
+    renderBgr24(sceneLocked(), sensorWindowOf(stillFormat_.rcSource, 1), still->width, still->height, frameSequence_, still->bgr);
     still_ = std::move(still);
     ++counters_.stillsTaken;
     // The signal's delay counts from when the still is ready, however long a

@@ -59,13 +59,45 @@ Rgb background(int x, int y) {
 }  // namespace test_scene
 
 Scene::Scene(std::vector<Rgb> pixels, bool synthetic, std::string name)
-    : pixels_(std::move(pixels)), synthetic_(synthetic), name_(std::move(name)) {}
+    : pixels_(std::move(pixels)), pixels565_(pixels_.size()), synthetic_(synthetic), name_(std::move(name)) {
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        pixels565_[i] = platform::gdi::toRgb565(RGB(pixels_[i].r, pixels_[i].g, pixels_[i].b));
+}
 
 std::shared_ptr<const Scene> Scene::testScene() {
-    std::vector<Rgb> pixels(static_cast<size_t>(kSensorWidth) * kSensorHeight);
-    for (int y = 0; y < kSensorHeight; ++y)
-        for (int x = 0; x < kSensorWidth; ++x) pixels[static_cast<size_t>(y) * kSensorWidth + x] = test_scene::background(x, y);
-    return std::shared_ptr<const Scene>(new Scene(std::move(pixels), true, "test"));
+    static const std::shared_ptr<const Scene> scene = [] {
+        std::vector<Rgb> pixels(static_cast<size_t>(kSensorWidth) * kSensorHeight);
+        for (int y = 0; y < kSensorHeight; ++y)
+            for (int x = 0; x < kSensorWidth; ++x)
+                pixels[static_cast<size_t>(y) * kSensorWidth + x] = test_scene::background(x, y);
+        return std::shared_ptr<const Scene>(new Scene(std::move(pixels), true, kTestSceneName));
+    }();
+    return scene;
+}
+
+int Scene::movingSpans(int y, uint32_t frame, int first[2], int last[2]) const {
+    using namespace test_scene;
+    if (!synthetic_) return 0;
+    int count = 0;
+    auto add = [&](int from, int to) {
+        first[count] = from;
+        last[count] = to;
+        ++count;
+    };
+    const bool plate = y >= kPlateTop && y < kPlateBottom;
+    const bool marker = y >= kMarkerTop && y < kMarkerTop + kMarkerSize;
+    if (plate) add(kPlateLeft, kPlateRight);
+    if (marker) {
+        const int left = markerLeft(frame);
+        if (count && left < first[0]) {  // keep the spans in order
+            first[1] = first[0], last[1] = last[0];
+            first[0] = left, last[0] = left + kMarkerSize;
+            ++count;
+        } else {
+            add(left, left + kMarkerSize);
+        }
+    }
+    return count;
 }
 
 Rgb Scene::at(int x, int y, uint32_t frame) const {

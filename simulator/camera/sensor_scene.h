@@ -12,6 +12,9 @@
 //   window; and a square marker that moves 24 pixels to the right each frame.
 // A file scene shows the image alone.
 //
+// A scene keeps its pixels twice: as they are, for stills, and in the
+// display's format (RGB565), for preview frames sampled a row at a time.
+//
 // Thread: any (a scene is immutable once made).
 #pragma once
 
@@ -58,9 +61,12 @@ inline constexpr int markerLeft(uint32_t frame) { return static_cast<int>((uint6
 Rgb background(int x, int y);
 }  // namespace test_scene
 
+inline constexpr const char* kTestSceneName = "test";
+
 class Scene {
 public:
-    // The synthetic test scene.
+    // The synthetic test scene, made at the first call and shared by every
+    // later one in the host process.
     static std::shared_ptr<const Scene> testScene();
     // An image file (PNG or JPEG, told by its first bytes) stretched to the
     // sensor's size. Null, with *error saying why, when it cannot be read.
@@ -70,6 +76,13 @@ public:
     // as it looks in the given frame (the counter and the marker move).
     Rgb at(int x, int y, uint32_t frame) const;
 
+    // Row y of the picture in the display's format, without what moves.
+    const uint16_t* row565(int y) const { return pixels565_.data() + static_cast<size_t>(y) * kSensorWidth; }
+    // The sensor columns of row y that the counter or the marker cover in the
+    // given frame, as at most two ranges [first, last) in ascending order;
+    // returns how many there are.
+    int movingSpans(int y, uint32_t frame, int first[2], int last[2]) const;
+
     bool synthetic() const { return synthetic_; }
     const std::string& name() const { return name_; }
 
@@ -77,6 +90,7 @@ private:
     Scene(std::vector<Rgb> pixels, bool synthetic, std::string name);
 
     std::vector<Rgb> pixels_;  // kSensorWidth × kSensorHeight, rows top first
+    std::vector<uint16_t> pixels565_;  // the same in RGB565
     bool synthetic_;
     std::string name_;
 };

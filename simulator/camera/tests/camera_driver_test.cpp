@@ -11,6 +11,7 @@
 #include "camera_client.h"
 #include "platform/gdi/png_writer.h"
 #include "platform/gdi/surface.h"
+#include "simulator/camera/frame_render.h"
 #include "simulator/camera/jpeg_codec.h"
 
 namespace sim::camera::testing {
@@ -279,6 +280,32 @@ TEST_F(CameraTest, APreviewFrameShowsItsWindowUprightAtItsSize) {
         EXPECT_EQ(nextWake(), 0);
         requestValue(IOCTL_CAM_FRAME_BUSY, 1);
         requestValue(IOCTL_CAM_FRAME_BUSY, 0);
+    }
+}
+
+TEST(FrameRender, PreviewRowsEqualTheScenePixelUnderEachCentre) {
+    // Windows whose columns fall on the counter and the marker at several
+    // frames, a marker at the sensor's right edge, sizes up and down.
+    struct RenderCase {
+        SensorWindow window;
+        int width, height;
+        uint32_t frame;
+    };
+    const RenderCase cases[] = {{{0, 0, 1600, 1200}, 320, 240, 1},      {{0, 0, 1600, 1200}, 800, 600, 7},
+                                {{480, 360, 1120, 840}, 320, 240, 123456}, {{600, 370, 1000, 640}, 400, 270, 26},
+                                {{1500, 560, 1600, 640}, 250, 80, 64},    {{3, 5, 1597, 1195}, 97, 61, 999999}};
+    const auto scene = Scene::testScene();
+    for (const RenderCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " from " << c.window.left << ", "
+                                        << c.window.top << ", frame " << c.frame);
+        std::vector<uint8_t> frame(size_t(c.width) * c.height * 2);
+        renderRgb565(*scene, c.window, c.width, c.height, c.frame, frame);
+        for (int row = 0; row < c.height; ++row)
+            for (int column = 0; column < c.width; ++column) {
+                const Rgb colour = scene->at(c.window.sensorX(column, c.width), c.window.sensorY(row, c.height), c.frame);
+                ASSERT_EQ(pixel565(frame, c.width, column, row), platform::gdi::toRgb565(RGB(colour.r, colour.g, colour.b)))
+                    << "at " << column << ", " << row;
+            }
     }
 }
 
