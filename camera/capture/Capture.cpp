@@ -30,18 +30,29 @@ BOOL CCamCtrlDevice::MakeFileName(WCHAR* szFileName)
     // The extension names what is written: the library's BMP, or the driver's JPG.
     LPCWSTR pszExt = g_cSaveFormat == 0 ? TEXT("BMP") : TEXT("JPG");
 
-    // Name mode 1 takes the path as the base name; every other mode names the
-    // still by its time inside the folder.
-    WCHAR szBase[CAM_NAME_WORK_CHARS];
-    if (m_nNameMode == 1)
-        wcscpy(szBase, m_szSavePath);
-    else
-        swprintf(szBase, TEXT("%s\\%4.4d%2.2d%2.2d_%2.2d%2.2d%2.2d"), m_szSavePath, st.wYear, st.wMonth,
-                 st.wDay, st.wHour, st.wMinute, st.wSecond);
-
-    // A name in use gets "_1", "_2", ... before the extension, so that a second
-    // still never replaces the first.
+    // Name mode 1: the caller chose the name and reads it back, so the still
+    // is written to exactly that name, replacing an earlier one.
     WCHAR szName[CAM_NAME_WORK_CHARS + 16];
+    if (m_nNameMode == 1)
+    {
+        swprintf(szName, TEXT("%s.%s"), m_szSavePath, pszExt);
+        if (wcslen(szName) >= MAX_PATH)
+        {
+            CamMessage(TEXT("Cam_Capture file name too long"));
+            return FALSE;
+        }
+        wcscpy(szFileName, szName);
+        NKDbgPrintfW(TEXT("szFileName = [%s]\r\n"), szFileName);
+        return TRUE;
+    }
+
+    // Every other mode names the still by its time inside the folder.
+    WCHAR szBase[CAM_NAME_WORK_CHARS];
+    swprintf(szBase, TEXT("%s\\%4.4d%2.2d%2.2d_%2.2d%2.2d%2.2d"), m_szSavePath, st.wYear, st.wMonth, st.wDay,
+             st.wHour, st.wMinute, st.wSecond);
+
+    // A time-stamped name in use gets "_1", "_2", ... before the extension, so
+    // that a second still in the same second never destroys the first.
     for (int nSuffix = 0; nSuffix <= CAM_MAX_NAME_SUFFIX; nSuffix++)
     {
         if (nSuffix == 0)
