@@ -16,30 +16,159 @@
 #define KEYEVENT_DOWN KEYEVENTF_SILENT
 #define KEYEVENT_UP (KEYEVENTF_KEYUP | KEYEVENTF_SILENT)
 
-// Whether vk is a key this service holds as a hotkey. Such a key never reaches
-// the focus window when injected: the window system hands it straight back as
-// WM_HOTKEY, so an entry that injects its own key (or two entries that inject
-// each other's) would go round for ever.
-static BOOL IsServiceHotkey(BYTE vk)
+// One key event of an injection: the key, the modifiers held when it comes
+// and whether it is the release.
+typedef struct _INJECTED_EVENT
 {
-    for (int i = 0; i < g_nHotkeyCount; i++)
+    BYTE vk;
+    UINT fsModifiers;
+    BOOL bUp;
+} INJECTED_EVENT;
+
+// The most events one injection makes: companion down, key down, companion
+// up, key up.
+#define INJECTED_EVENT_MAX 4
+
+static UINT ModifierOfKey(BYTE vk)
+{
+    switch (vk)
     {
-        if (g_stQnHotkeyList[i].nRegister != 0 && g_stQnHotkeyList[i].nHotKey == (int)vk)
-            return TRUE;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+        return MOD_ALT;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return MOD_CONTROL;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return MOD_SHIFT;
+    case VK_LWIN:
+    case VK_RWIN:
+        return MOD_WIN;
     }
-    return g_bDefaultHomeKey && vk == HOTKEY_DEFAULT_HOME;
+    return 0;
 }
 
-static void InjectKey(const HotkeyEntry* pEntry)
+// The events InjectKey sends for pEntry, each with the modifiers the injection
+// itself holds at that moment. Returns their count.
+static int ListInjectedEvents(const HotkeyEntry* pEntry, INJECTED_EVENT* pEvents)
 {
     BYTE bControlKey = (BYTE)(pEntry->nVControlkey & 0xFF);
     BYTE bKey = (BYTE)(pEntry->nVkey & 0xFF);
     BOOL bHasControlKey = pEntry->nVControlkey > 0;
+    UINT fsControl = bHasControlKey ? ModifierOfKey(bControlKey) : 0;
+    UINT fsKey = ModifierOfKey(bKey);
+    int n = 0;
 
-    if (IsServiceHotkey(bKey) || (bHasControlKey && IsServiceHotkey(bControlKey)))
+    if (bHasControlKey)
     {
-        NKDbgPrintfW(_T("[WM_HOTKEY]      not injected: %02x %02x is a hotkey of this service\r\n"),
-                     bHasControlKey ? bControlKey : 0, bKey);
+        pEvents[n].vk = bControlKey;
+        pEvents[n].fsModifiers = 0;
+        pEvents[n++].bUp = FALSE;
+    }
+    pEvents[n].vk = bKey;
+    pEvents[n].fsModifiers = fsControl;
+    pEvents[n++].bUp = FALSE;
+    if (bHasControlKey)
+    {
+        pEvents[n].vk = bControlKey;
+        pEvents[n].fsModifiers = fsControl | fsKey;
+        pEvents[n++].bUp = TRUE;
+    }
+    pEvents[n].vk = bKey;
+    pEvents[n].fsModifiers = fsKey;
+    pEvents[n++].bUp = TRUE;
+    return n;
+}
+
+// The slot that acts on the event, or -1 when no hotkey of this service
+// matches it. A registered key matches as the window system matches it: the
+// same key with exactly its modifiers held, a release only when it was
+// registered with MOD_KEYUP. The lowest slot with the key then acts.
+static int ActingSlot(const INJECTED_EVENT* pEvent)
+{
+    BOOL bMatched = FALSE;
+    for (int i = 0; i < g_nHotkeyCount && !bMatched; i++)
+    {
+        const HotkeyEntry* pEntry = &g_stQnHotkeyList[i];
+        if (pEntry->nRegister == 0 || pEntry->nHotKey != (int)pEvent->vk)
+            continue;
+        UINT fsRegistered = GetHotkeyModifiers(pEntry);
+        if ((fsRegistered & ~MOD_KEYUP) != pEvent->fsModifiers)
+            continue;
+        if (pEvent->bUp && !(fsRegistered & MOD_KEYUP))
+            continue;
+        bMatched = TRUE;
+    }
+    if (!bMatched)
+        return -1;
+    for (int i = 0; i < g_nHotkeyCount; i++)
+    {
+        if (g_stQnHotkeyList[i].nHotKey == (int)pEvent->vk)
+            return i;
+    }
+    return -1;
+}
+
+// Whether injecting the key of slot nSlot comes back, through the injections
+// of the entries its keys make act, to a slot already on the path. abOnPath
+// marks the path; abClear the slots already known to end without a loop.
+// *pnLoopSlot is set to the slot reached again.
+static BOOL InjectionLoops(int nSlot, BOOL* abOnPath, BOOL* abClear, int* pnLoopSlot)
+{
+    const HotkeyEntry* pEntry = &g_stQnHotkeyList[nSlot];
+    if (pEntry->nFlag != HOTKEY_KIND_INJECT || abClear[nSlot])
+        return FALSE;
+
+    abOnPath[nSlot] = TRUE;
+    INJECTED_EVENT astEvents[INJECTED_EVENT_MAX];
+    int nEvents = ListInjectedEvents(pEntry, astEvents);
+    for (int i = 0; i < nEvents; i++)
+    {
+        int nNext = ActingSlot(&astEvents[i]);
+        if (nNext < 0)
+            continue;
+        if (abOnPath[nNext])
+        {
+            *pnLoopSlot = nNext;
+            abOnPath[nSlot] = FALSE;
+            return TRUE;
+        }
+        if (InjectionLoops(nNext, abOnPath, abClear, pnLoopSlot))
+        {
+            abOnPath[nSlot] = FALSE;
+            return TRUE;
+        }
+    }
+    abOnPath[nSlot] = FALSE;
+    abClear[nSlot] = TRUE;
+    return FALSE;
+}
+
+// An injected key that is another entry's hotkey comes back as WM_HOTKEY and
+// makes that entry act: that is how one key is chained to another entry's
+// action. Only an injection that would come round to an entry already on its
+// way is refused, as it would go round for ever.
+static void InjectKey(int nSlot)
+{
+    const HotkeyEntry* pEntry = &g_stQnHotkeyList[nSlot];
+    BYTE bControlKey = (BYTE)(pEntry->nVControlkey & 0xFF);
+    BYTE bKey = (BYTE)(pEntry->nVkey & 0xFF);
+    BOOL bHasControlKey = pEntry->nVControlkey > 0;
+
+    BOOL abOnPath[HOTKEY_MAX_ENTRIES];
+    BOOL abClear[HOTKEY_MAX_ENTRIES];
+    memset(abOnPath, 0, sizeof(abOnPath));
+    memset(abClear, 0, sizeof(abClear));
+    int nLoopSlot = -1;
+    if (InjectionLoops(nSlot, abOnPath, abClear, &nLoopSlot))
+    {
+        NKDbgPrintfW(_T("[WM_HOTKEY]      not injected: %02x %02x would come back to the hotkey %02x of ")
+                     _T("g_stQnHotkeyList[%d] and go round for ever\r\n"),
+                     bHasControlKey ? bControlKey : 0, bKey, g_stQnHotkeyList[nLoopSlot].nHotKey, nLoopSlot);
         return;
     }
 
@@ -157,7 +286,7 @@ void DispatchHotkey(int nId)
         switch (pEntry->nFlag)
         {
         case HOTKEY_KIND_INJECT:
-            InjectKey(pEntry);
+            InjectKey(i);
             break;
         case HOTKEY_KIND_ACTION:
             if (wcscmp(pEntry->strAction, _T("HOME")) == 0)

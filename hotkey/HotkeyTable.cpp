@@ -31,6 +31,11 @@ static UINT ModifiersFromWord(LPCWSTR pszWord)
     return 0;
 }
 
+UINT GetHotkeyModifiers(const HotkeyEntry* pEntry)
+{
+    return ModifiersFromWord(pEntry->strHotKeyMod);
+}
+
 // A numeric value: four bytes at most, else it counts as missing.
 static BOOL ReadNumber(HKEY hKey, LPCWSTR pszName, int* pnValue)
 {

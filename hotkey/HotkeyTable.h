@@ -38,3 +38,6 @@ extern BOOL g_bDefaultHomeKey;
 // Reads the table from the registry and registers its keys with hWnd.
 // Expects the table zeroed and g_bDefaultHomeKey set; returns the subkey count.
 int LoadHotkeyTable(HWND hWnd);
+
+// The modifiers the entry's key was registered with (its HotKeyMod word).
+UINT GetHotkeyModifiers(const HotkeyEntry* pEntry);

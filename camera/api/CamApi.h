@@ -15,7 +15,8 @@
 // Size in bytes of one preview frame, what CamRawData copies.
 #define CAM_RAW_DATA_SIZE 153600
 
-typedef struct _CAM_OPTION {
+typedef struct _CAM_OPTION
+{
     int nResolution;   // 0 1600x1200, 1 1280x1024, 2 1280x768, 3 800x600, 4 640x480, 5 320x240
     int nSaveFormat;   // 0 BMP, 1 JPG
     int nQuality;      // JPEG quality for the driver

@@ -5,9 +5,12 @@
 #include "../device/CamCtrlDevice.h"
 
 // The library's application object; it adds no behaviour of its own.
-class CSnapcoreApp : public CWinApp {
+class CSnapcoreApp : public CWinApp
+{
 public:
-    CSnapcoreApp() {}
+    CSnapcoreApp()
+    {
+    }
 };
 
 CSnapcoreApp theApp;

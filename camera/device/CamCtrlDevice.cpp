@@ -39,7 +39,8 @@ CCamCtrlDevice::CCamCtrlDevice()
       m_bReleasePending(FALSE),
       m_nPendingZoom(-1),
       m_bLockReady(FALSE),
-      m_bComReady(FALSE) {
+      m_bComReady(FALSE)
+{
     memset(&m_stStillFormat, 0, sizeof(m_stStillFormat));
     memset(&m_stPreviewFormat, 0, sizeof(m_stPreviewFormat));
     memset(m_szSavePath, 0, sizeof(m_szSavePath));
@@ -53,107 +54,138 @@ CCamCtrlDevice::CCamCtrlDevice()
     g_stSensorInfo.dwYuvFormatMask = 2;
 }
 
-CCamCtrlDevice::~CCamCtrlDevice() {
+CCamCtrlDevice::~CCamCtrlDevice()
+{
     // A preview thread still waiting would wake in unloaded code: end it.
     // When the process itself ends, its threads are gone already and there is
     // nothing to wait for.
-    if (m_hPreviewThread && WaitForSingleObject(m_hPreviewThread, 0) == WAIT_TIMEOUT) {
+    if (m_hPreviewThread && WaitForSingleObject(m_hPreviewThread, 0) == WAIT_TIMEOUT)
+    {
         Close();
         return;
     }
     FreePreviewBuffers();
-    if (m_bLockReady) {
+    if (m_bLockReady)
+    {
         DeleteCriticalSection(&m_csFrame);
         m_bLockReady = FALSE;
     }
 }
 
-BOOL CCamCtrlDevice::Open() {
+void CCamCtrlDevice::SetPreviewWindow(HWND hWnd)
+{
+    InterlockedExchangePointer((PVOID volatile*)&m_hPreviewWnd, hWnd);
+}
+
+HWND CCamCtrlDevice::GetPreviewWindow()
+{
+    return (HWND)InterlockedCompareExchangePointer((PVOID volatile*)&m_hPreviewWnd, NULL, NULL);
+}
+
+BOOL CCamCtrlDevice::Open()
+{
     NKDbgPrintfW(TEXT("CCamCtrlDevice::Open\r\n"));
     // A second Open while open must leave the lock of the running thread alone.
-    if (!m_bLockReady) {
+    if (!m_bLockReady)
+    {
         InitializeCriticalSection(&m_csFrame);
         m_bLockReady = TRUE;
     }
-    if (!m_Port.Open()) return FALSE;
+    if (!m_Port.Open())
+        return FALSE;
 
     m_bLandscape = ReadOrientation(&m_bModelMatch);
 
     // Events of an earlier half-open camera are replaced, not leaked.
-    if (m_hReadEvent) CloseHandle(m_hReadEvent);
+    if (m_hReadEvent)
+        CloseHandle(m_hReadEvent);
     m_hReadEvent = m_Port.OpenReadEvent();
-    if (m_hReadEvent == NULL) {
+    if (m_hReadEvent == NULL)
+    {
         CamMessage(TEXT("Open read event failed"));
         m_Port.Close();
         return FALSE;
     }
-    if (m_hCaptureEvent) CloseHandle(m_hCaptureEvent);
+    if (m_hCaptureEvent)
+        CloseHandle(m_hCaptureEvent);
     m_hCaptureEvent = m_Port.OpenCaptureEvent();
-    if (m_hCaptureEvent == NULL) {
+    if (m_hCaptureEvent == NULL)
+    {
         CamMessage(TEXT("Open Capture event failed"));
         m_Port.Close();
         return FALSE;
     }
 
     m_Port.GetSensorInfo(&g_stSensorInfo);
-    if (!InitializeColorSpace()) return FALSE;
+    if (!InitializeColorSpace())
+        return FALSE;
 
-    m_bExitThread = FALSE;
-    m_lStopsSent = 0;
-    m_lStopsAcked = 0;
+    InterlockedExchange(&m_bExitThread, FALSE);
+    InterlockedExchange(&m_lStopsSent, 0);
+    InterlockedExchange(&m_lStopsAcked, 0);
     g_dwCaptureMode = CAM_CAPTURE_STILL;
     g_cSaveFormat = 1;
 
     m_hPreviewThread = CreateThread(NULL, 0, PreviewThreadProc, this, CREATE_SUSPENDED, NULL);
-    if (m_hPreviewThread) {
+    if (m_hPreviewThread)
+    {
         SetThreadPriority(m_hPreviewThread, THREAD_PRIORITY_NORMAL);
         ResumeThread(m_hPreviewThread);
     }
 
-    if (FAILED(CoInitializeEx(NULL, COINIT_MULTITHREADED))) {
+    if (FAILED(CoInitializeEx(NULL, COINIT_MULTITHREADED)))
+    {
         CamMessage(TEXT("CoInitializeEx failed"));
         return FALSE;
     }
     m_bComReady = TRUE;
     if (CoCreateInstance(CLSID_ImagingFactory, NULL, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
-                         reinterpret_cast<void**>(&g_pImagingFactory)) == S_OK) {
+                         (void**)&g_pImagingFactory) == S_OK)
         return TRUE;
-    }
     CamMessage(TEXT("CoCreateInstance CLSID_ImagingFactory failed"));
     CoUninitialize();
     m_bComReady = FALSE;
     return FALSE;
 }
 
-BOOL CCamCtrlDevice::Close() {
-    if (m_bLockReady) PreviewStop(TRUE);
-    m_bExitThread = TRUE;
-    if (m_hReadEvent) SetEvent(m_hReadEvent);
-    if (m_hPreviewThread) {
+BOOL CCamCtrlDevice::Close()
+{
+    if (m_bLockReady)
+        PreviewStop(TRUE);
+    InterlockedExchange(&m_bExitThread, TRUE);
+    if (m_hReadEvent)
+        SetEvent(m_hReadEvent);
+    if (m_hPreviewThread)
+    {
         WaitForSingleObject(m_hPreviewThread, INFINITE);
         CloseHandle(m_hPreviewThread);
         m_hPreviewThread = NULL;
     }
     // The thread has ended: buffers kept back by an unacknowledged stop go now.
     FreePreviewBuffers();
-    if (m_hReadEvent) {
+    if (m_hReadEvent)
+    {
         CloseHandle(m_hReadEvent);
         m_hReadEvent = NULL;
     }
-    if (m_hCaptureEvent) {
+    if (m_hCaptureEvent)
+    {
         CloseHandle(m_hCaptureEvent);
         m_hCaptureEvent = NULL;
     }
     m_Port.Close();
-    if (m_bLockReady) {
+    if (m_bLockReady)
+    {
         DeleteCriticalSection(&m_csFrame);
         m_bLockReady = FALSE;
     }
-    if (g_pImagingFactory) {
+    if (g_pImagingFactory)
+    {
         g_pImagingFactory->Release();
         g_pImagingFactory = NULL;
     }
-    if (m_bComReady) {
+    if (m_bComReady)
+    {
         CoUninitialize();
         m_bComReady = FALSE;
     }

@@ -11,8 +11,6 @@
 #include <windows.h>
 #include <imaging.h>
 
-#include <atomic>
-
 #include "CamDriverPort.h"
 
 // g_dwCaptureMode while stills are stored.
@@ -30,14 +28,16 @@
 #define CAM_STOP_POLL_COUNT 101
 
 // The current format selection.
-typedef struct _CAM_CUR_FORMAT {
+typedef struct _CAM_CUR_FORMAT
+{
     int nResIndex;    // g_ResolutionTable index of the still picture
     int nRgbFormat;   // RGB format code
     int nColorSpace;  // 1 RGB, 2 YUV
     int nYuvFormat;   // YUV format code
 } CAM_CUR_FORMAT;
 
-typedef struct _CAM_SIZE {
+typedef struct _CAM_SIZE
+{
     WORD wWidth;
     WORD wHeight;
 } CAM_SIZE;
@@ -53,7 +53,8 @@ extern DWORD g_dwCaptureMode;
 extern signed char g_cSaveFormat;
 extern IImagingFactory* g_pImagingFactory;
 
-class CCamCtrlDevice {
+class CCamCtrlDevice
+{
 public:
     CCamCtrlDevice();
     // Leaves a closed camera as it is; a camera still open when the library is
@@ -64,6 +65,8 @@ public:
     // Open and close (application's thread).
     BOOL Open();
     BOOL Close();
+    // The window the preview thread draws into.
+    void SetPreviewWindow(HWND hWnd);
 
     // Orientation: the Landscape result; sets *pbModelMatch as the model says.
     int ReadOrientation(BOOL* pbModelMatch);
@@ -89,7 +92,7 @@ public:
     DWORD m_dwBufSize;
     CAM_FORMAT m_stStillFormat;
     CAM_FORMAT m_stPreviewFormat;
-    std::atomic<BOOL> m_bExitThread;
+    volatile LONG m_bExitThread;  // TRUE ends the preview thread at its next wake
     BYTE* m_pFrame;
     CCamDriverPort m_Port;
     int m_nResolution;
@@ -101,13 +104,13 @@ public:
     WCHAR m_szSavePath[MAX_PATH];
     DWORD m_dwUserData;
     DWORD m_dwInitParam;
-    std::atomic<HWND> m_hPreviewWnd;  // read by the preview thread as it draws
-    std::atomic<BOOL> m_bPreviewStopped;
+    HWND volatile m_hPreviewWnd;  // read by the preview thread as it draws (Interlocked)
+    volatile LONG m_bPreviewStopped;
     int m_nStreamMode;
     WCHAR m_szInitPath[MAX_PATH];
     DWORD m_dwInitFlag;
     CRITICAL_SECTION m_csFrame;
-    std::atomic<BOOL> m_bDrawPreview;
+    volatile LONG m_bDrawPreview;
     BOOL m_bModelMatch;
     BOOL m_bLandscape;
     HANDLE m_hPreviewThread;
@@ -115,9 +118,10 @@ public:
     // The stop handshake: stop requests sent (application's thread) and the
     // stops the preview thread has seen acknowledged, never more than were
     // sent. Every stop is counted, also the one inside SetZoom, so a stop waits
-    // for its own acknowledgement and not for an earlier one.
-    std::atomic<LONG> m_lStopsSent;
-    std::atomic<LONG> m_lStopsAcked;
+    // for its own acknowledgement and not for an earlier one. Both change
+    // and are read only through the Interlocked functions.
+    volatile LONG m_lStopsSent;
+    volatile LONG m_lStopsAcked;
     // The preview buffer holds a frame of this preview run (under m_csFrame).
     BOOL m_bFrameReady;
     // A stop that was not acknowledged in time: the buffers stay until a later
@@ -129,6 +133,7 @@ public:
     BOOL m_bComReady;    // CoInitializeEx succeeded and is not yet undone
 
 private:
+    HWND GetPreviewWindow();
     void DrawFrame(BYTE* pFrame, BYTE* pTurnBuf);
     BOOL WaitForStopAck();
     void FreePreviewBuffers();

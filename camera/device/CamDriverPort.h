@@ -8,7 +8,8 @@
 
 #include "Device.h"
 
-class CCamDriverPort {
+class CCamDriverPort
+{
 public:
     CCamDriverPort();
     virtual ~CCamDriverPort();

@@ -1,3 +1,6 @@
 #include "CamCtrlDevice.h"
 
-void CamMessage(LPCWSTR pszText) { MessageBoxW(NULL, pszText, NULL, MB_OK); }
+void CamMessage(LPCWSTR pszText)
+{
+    MessageBoxW(NULL, pszText, NULL, MB_OK);
+}

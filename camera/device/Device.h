@@ -5,7 +5,8 @@
 
 #include <windows.h>
 
-class CDevice {
+class CDevice
+{
 public:
     CDevice();
     virtual ~CDevice();  // leaves the handle as it is; Close releases it

@@ -6,43 +6,44 @@
 #include "FrameTurn.h"
 
 const CAM_SIZE g_ResolutionTable[CAM_RESOLUTION_COUNT] = {
-    {88, 72},   {176, 144},  {352, 288},   {160, 120},   {320, 240},   {640, 480},
-    {800, 600}, {1280, 768}, {1280, 1024}, {1600, 1200}, {2048, 1536},
+    { 88, 72 },   { 176, 144 },  { 352, 288 },   { 160, 120 },   { 320, 240 },   { 640, 480 },
+    { 800, 600 }, { 1280, 768 }, { 1280, 1024 }, { 1600, 1200 }, { 2048, 1536 },
 };
 
 const CAM_SIZE g_ZoomTable[CAM_ZOOM_STEPS] = {
-    {1600, 1200}, {1360, 1020}, {1120, 840}, {880, 660}, {640, 480},
+    { 1600, 1200 }, { 1360, 1020 }, { 1120, 840 }, { 880, 660 }, { 640, 480 },
 };
 
-CAM_CUR_FORMAT g_stCurFormat = {0, 0, 0, 0};
+CAM_CUR_FORMAT g_stCurFormat = { 0, 0, 0, 0 };
 
-namespace {
+#define CAM_SENSOR_WIDTH 1600
+#define CAM_SENSOR_HEIGHT 1200
 
-const LONG kSensorWidth = 1600;
-const LONG kSensorHeight = 1200;
-
-void SetRect4(RECT* prc, LONG l, LONG t, LONG r, LONG b) {
+static void SetRect4(RECT* prc, LONG l, LONG t, LONG r, LONG b)
+{
     prc->left = l;
     prc->top = t;
     prc->right = r;
     prc->bottom = b;
 }
 
-}  // namespace
-
-BOOL CCamCtrlDevice::InitializeColorSpace() {
+BOOL CCamCtrlDevice::InitializeColorSpace()
+{
     g_stCurFormat.nResIndex = 6;
-    if (!(g_stSensorInfo.dwColorSpaceMask & 4)) {
+    if (!(g_stSensorInfo.dwColorSpaceMask & 4))
+    {
         CamMessage(TEXT("InitializeColorSpace, sensor cann't support color space of this program"));
         return FALSE;
     }
     g_stCurFormat.nColorSpace = 2;
-    if (!(g_stSensorInfo.dwRgbFormatMask & 4)) {
+    if (!(g_stSensorInfo.dwRgbFormatMask & 4))
+    {
         CamMessage(TEXT("InitializeColorSpace, sensor cann't support RGB bpp of this program"));
         return FALSE;
     }
     g_stCurFormat.nRgbFormat = 2;
-    if (!(g_stSensorInfo.dwYuvFormatMask & 2)) {
+    if (!(g_stSensorInfo.dwYuvFormatMask & 2))
+    {
         CamMessage(TEXT("InitializeColorSpace, sensor cann't support YUV bpp of this program"));
         return FALSE;
     }
@@ -50,18 +51,21 @@ BOOL CCamCtrlDevice::InitializeColorSpace() {
     return TRUE;
 }
 
-BOOL CCamCtrlDevice::PreviewStart() {
-    m_bPreviewStopped = FALSE;
+BOOL CCamCtrlDevice::PreviewStart()
+{
+    InterlockedExchange(&m_bPreviewStopped, FALSE);
     m_nStreamMode = 1;
 
     m_stStillFormat.dwColorSpace = g_stCurFormat.nColorSpace;
-    if (g_stCurFormat.nColorSpace == 1) m_stStillFormat.dwFormat = g_stCurFormat.nRgbFormat;
-    else if (g_stCurFormat.nColorSpace == 2) m_stStillFormat.dwFormat = g_stCurFormat.nYuvFormat;
+    if (g_stCurFormat.nColorSpace == 1)
+        m_stStillFormat.dwFormat = g_stCurFormat.nRgbFormat;
+    else if (g_stCurFormat.nColorSpace == 2)
+        m_stStillFormat.dwFormat = g_stCurFormat.nYuvFormat;
     const CAM_SIZE& size = g_ResolutionTable[g_stCurFormat.nResIndex];
     m_stStillFormat.dwWidth = size.wWidth;
     m_stStillFormat.dwHeight = size.wHeight;
     SetRect4(&m_stStillFormat.rcDest, 0, 0, size.wWidth, size.wHeight);
-    SetRect4(&m_stStillFormat.rcSource, 0, 0, kSensorWidth, kSensorHeight);
+    SetRect4(&m_stStillFormat.rcSource, 0, 0, CAM_SENSOR_WIDTH, CAM_SENSOR_HEIGHT);
     m_Port.SetStillFormat(&m_stStillFormat);
 
     m_stPreviewFormat.dwColorSpace = 2;
@@ -69,34 +73,39 @@ BOOL CCamCtrlDevice::PreviewStart() {
     m_stPreviewFormat.dwWidth = CAM_PREVIEW_WIDTH;
     m_stPreviewFormat.dwHeight = CAM_PREVIEW_HEIGHT;
     SetRect4(&m_stPreviewFormat.rcDest, 0, 0, CAM_PREVIEW_WIDTH, CAM_PREVIEW_HEIGHT);
-    SetRect4(&m_stPreviewFormat.rcSource, 0, 0, kSensorWidth / 2, kSensorHeight / 2);
+    SetRect4(&m_stPreviewFormat.rcSource, 0, 0, CAM_SENSOR_WIDTH / 2, CAM_SENSOR_HEIGHT / 2);
     m_Port.SetPreviewFormat(&m_stPreviewFormat);
 
     // A preview started without an open camera still needs its lock.
-    if (!m_bLockReady) {
+    if (!m_bLockReady)
+    {
         InitializeCriticalSection(&m_csFrame);
         m_bLockReady = TRUE;
     }
     // The thread is between frames (stopped and acknowledged, or not started):
     // the pointers change under the frame lock, which the thread reads them under.
     EnterCriticalSection(&m_csFrame);
-    if (m_pPreviewBuf == NULL) {
+    if (m_pPreviewBuf == NULL)
+    {
         m_dwBufSize = CAM_PREVIEW_BUF_BYTES;
-        m_pPreviewBuf = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, m_dwBufSize));
+        m_pPreviewBuf = (BYTE*)LocalAlloc(LMEM_FIXED, m_dwBufSize);
     }
-    if (m_pCaptureBuf == NULL) {
+    if (m_pCaptureBuf == NULL)
+    {
         m_dwBufSize = CAM_PREVIEW_BUF_BYTES;
-        m_pCaptureBuf = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, m_dwBufSize));
+        m_pCaptureBuf = (BYTE*)LocalAlloc(LMEM_FIXED, m_dwBufSize);
     }
     BOOL bAllocated = m_pPreviewBuf != NULL && m_pCaptureBuf != NULL;
     m_bFrameReady = FALSE;  // the raw frame comes from this run only
     LeaveCriticalSection(&m_csFrame);
-    if (!bAllocated) CamMessage(TEXT("Alloc preview buffer or capture buffer failed"));
+    if (!bAllocated)
+        CamMessage(TEXT("Alloc preview buffer or capture buffer failed"));
 
     m_Port.PreviewStart();
 
     // A zoom chosen while no stream ran takes effect now.
-    if (m_nPendingZoom >= 0) {
+    if (m_nPendingZoom >= 0)
+    {
         int nStep = m_nPendingZoom;
         m_nPendingZoom = -1;
         SendZoom(nStep);
@@ -104,26 +113,41 @@ BOOL CCamCtrlDevice::PreviewStart() {
     return TRUE;
 }
 
-void CCamCtrlDevice::SendStop() {
-    // Counted before it is sent, as the acknowledgement may come before the
-    // request returns; a stop the driver refused will not be acknowledged.
-    ++m_lStopsSent;
-    if (!m_Port.PreviewStop()) --m_lStopsSent;
+// Reads a flag or counter that the other thread may change.
+static LONG ReadShared(volatile LONG* plValue)
+{
+    return InterlockedCompareExchange(plValue, 0, 0);
 }
 
-BOOL CCamCtrlDevice::WaitForStopAck() {
-    if (m_hPreviewThread == NULL) return TRUE;  // no thread, nobody uses the buffers
-    for (int nPolls = 0;; ++nPolls) {
-        if (m_lStopsAcked.load() >= m_lStopsSent.load()) return TRUE;
-        if (nPolls == CAM_STOP_POLL_COUNT) return FALSE;
+void CCamCtrlDevice::SendStop()
+{
+    // Counted before it is sent, as the acknowledgement may come before the
+    // request returns; a stop the driver refused will not be acknowledged.
+    InterlockedIncrement(&m_lStopsSent);
+    if (!m_Port.PreviewStop())
+        InterlockedDecrement(&m_lStopsSent);
+}
+
+BOOL CCamCtrlDevice::WaitForStopAck()
+{
+    if (m_hPreviewThread == NULL)
+        return TRUE;  // no thread, nobody uses the buffers
+    for (int nPolls = 0;; nPolls++)
+    {
+        if (ReadShared(&m_lStopsAcked) >= ReadShared(&m_lStopsSent))
+            return TRUE;
+        if (nPolls == CAM_STOP_POLL_COUNT)
+            return FALSE;
         Sleep(CAM_STOP_POLL_MS);
     }
 }
 
-void CCamCtrlDevice::FreePreviewBuffers() {
+void CCamCtrlDevice::FreePreviewBuffers()
+{
     BYTE* pPreview;
     BYTE* pCapture;
-    if (m_bLockReady) EnterCriticalSection(&m_csFrame);
+    if (m_bLockReady)
+        EnterCriticalSection(&m_csFrame);
     pPreview = m_pPreviewBuf;
     pCapture = m_pCaptureBuf;
     m_pPreviewBuf = NULL;
@@ -131,58 +155,72 @@ void CCamCtrlDevice::FreePreviewBuffers() {
     m_pFrame = NULL;
     m_bFrameReady = FALSE;
     m_bReleasePending = FALSE;
-    if (m_bLockReady) LeaveCriticalSection(&m_csFrame);
-    if (pPreview) LocalFree(pPreview);
-    if (pCapture) LocalFree(pCapture);
+    if (m_bLockReady)
+        LeaveCriticalSection(&m_csFrame);
+    if (pPreview)
+        LocalFree(pPreview);
+    if (pCapture)
+        LocalFree(pCapture);
 }
 
-BOOL CCamCtrlDevice::PreviewStop(BOOL bReleaseBuffers) {
+BOOL CCamCtrlDevice::PreviewStop(BOOL bReleaseBuffers)
+{
     BOOL bQuiet = TRUE;  // the thread is known to be between frames
-    if (m_nStreamMode != 0) {
+    if (m_nStreamMode != 0)
+    {
         SendStop();
         bQuiet = WaitForStopAck();
-    } else if (m_hPreviewThread && m_lStopsAcked.load() < m_lStopsSent.load()) {
+    }
+    else if (m_hPreviewThread && ReadShared(&m_lStopsAcked) < ReadShared(&m_lStopsSent))
+    {
         bQuiet = FALSE;
     }
-    m_bPreviewStopped = FALSE;
+    InterlockedExchange(&m_bPreviewStopped, FALSE);
     m_nStreamMode = 0;
-    if (bReleaseBuffers || m_bReleasePending) {
+    if (bReleaseBuffers || m_bReleasePending)
+    {
         // The thread may still read into or draw from buffers of a stop it has
         // not acknowledged: they are kept and freed at a later quiet stop.
-        if (bQuiet) FreePreviewBuffers();
-        else m_bReleasePending = TRUE;
+        if (bQuiet)
+            FreePreviewBuffers();
+        else
+            m_bReleasePending = TRUE;
     }
     return TRUE;
 }
 
-void CCamCtrlDevice::SendZoom(int nStep) {
+void CCamCtrlDevice::SendZoom(int nStep)
+{
     const LONG W = g_ZoomTable[nStep].wWidth;
     const LONG H = g_ZoomTable[nStep].wHeight;
-    const LONG e = (kSensorWidth - W) / 2;
-    const LONG f = (kSensorHeight - H) / 2;
+    const LONG e = (CAM_SENSOR_WIDTH - W) / 2;
+    const LONG f = (CAM_SENSOR_HEIGHT - H) / 2;
 
     m_nStreamMode = 1;
     m_stStillFormat.dwWidth = W;
     m_stStillFormat.dwHeight = H;
     SetRect4(&m_stStillFormat.rcDest, 0, 0, W, H);
-    SetRect4(&m_stStillFormat.rcSource, e, f, kSensorWidth - e, kSensorHeight - f);
+    SetRect4(&m_stStillFormat.rcSource, e, f, CAM_SENSOR_WIDTH - e, CAM_SENSOR_HEIGHT - f);
     m_Port.SetStillFormat(&m_stStillFormat);
 
     m_stPreviewFormat.dwWidth = CAM_PREVIEW_WIDTH;
     m_stPreviewFormat.dwHeight = CAM_PREVIEW_HEIGHT;
     SetRect4(&m_stPreviewFormat.rcDest, 0, 0, CAM_PREVIEW_WIDTH, CAM_PREVIEW_HEIGHT);
-    SetRect4(&m_stPreviewFormat.rcSource, e / 2, f / 2, kSensorWidth / 2 - e / 2, kSensorHeight / 2 - f / 2);
+    SetRect4(&m_stPreviewFormat.rcSource, e / 2, f / 2, CAM_SENSOR_WIDTH / 2 - e / 2, CAM_SENSOR_HEIGHT / 2 - f / 2);
     m_Port.SetPreviewFormat(&m_stPreviewFormat);
 
     SendStop();
     m_Port.PreviewStart();
 }
 
-BOOL CCamCtrlDevice::SetZoom(int nStep) {
-    if (nStep < 0 || nStep >= CAM_ZOOM_STEPS) return FALSE;
+BOOL CCamCtrlDevice::SetZoom(int nStep)
+{
+    if (nStep < 0 || nStep >= CAM_ZOOM_STEPS)
+        return FALSE;
     // Without a running stream there are no buffers for the stream that a
     // zoom restarts; the zoom waits for the next preview start.
-    if (m_nStreamMode == 0) {
+    if (m_nStreamMode == 0)
+    {
         m_nPendingZoom = nStep;
         return TRUE;
     }
@@ -190,27 +228,36 @@ BOOL CCamCtrlDevice::SetZoom(int nStep) {
     return TRUE;
 }
 
-DWORD WINAPI CCamCtrlDevice::PreviewThreadProc(LPVOID pParam) {
-    CCamCtrlDevice* pThis = static_cast<CCamCtrlDevice*>(pParam);
+DWORD WINAPI CCamCtrlDevice::PreviewThreadProc(LPVOID pParam)
+{
+    CCamCtrlDevice* pThis = (CCamCtrlDevice*)pParam;
     CCamDriverPort& port = pThis->m_Port;
     port.SetFrameBusy(0);
-    for (;;) {
+    for (;;)
+    {
         WaitForSingleObject(pThis->m_hReadEvent, INFINITE);
         port.SetFrameBusy(1);
         DWORD dwData = GetEventData(pThis->m_hReadEvent);
-        if (pThis->m_bExitThread) return 0;
-        if (dwData == 0) {
-            pThis->m_bPreviewStopped = TRUE;
+        if (ReadShared(&pThis->m_bExitThread))
+            return 0;
+        if (dwData == 0)
+        {
+            InterlockedExchange(&pThis->m_bPreviewStopped, TRUE);
             // Count the acknowledgement of a stop that was sent; an unasked
-            // stop of the driver acknowledges nothing.
-            LONG lAcked = pThis->m_lStopsAcked.load();
-            if (lAcked < pThis->m_lStopsSent.load()) pThis->m_lStopsAcked.store(lAcked + 1);
-        } else {
+            // stop of the driver acknowledges nothing. Only this thread
+            // raises the count.
+            LONG lAcked = ReadShared(&pThis->m_lStopsAcked);
+            if (lAcked < ReadShared(&pThis->m_lStopsSent))
+                InterlockedExchange(&pThis->m_lStopsAcked, lAcked + 1);
+        }
+        else
+        {
             BYTE* pFrame = NULL;
             BYTE* pTurnBuf = NULL;
             EnterCriticalSection(&pThis->m_csFrame);
             // No buffer (allocation failed, or released): nothing is read.
-            if (pThis->m_pPreviewBuf) {
+            if (pThis->m_pPreviewBuf)
+            {
                 pThis->m_pFrame = pThis->m_pPreviewBuf;
                 port.ReadFrame(pThis->m_pFrame, pThis->m_dwBufSize | CAM_READ_PREVIEW);
                 pThis->m_bFrameReady = TRUE;
@@ -218,16 +265,19 @@ DWORD WINAPI CCamCtrlDevice::PreviewThreadProc(LPVOID pParam) {
                 pTurnBuf = pThis->m_pCaptureBuf;
             }
             LeaveCriticalSection(&pThis->m_csFrame);
-            if (pFrame && pThis->m_bDrawPreview) pThis->DrawFrame(pFrame, pTurnBuf);
+            if (pFrame && ReadShared(&pThis->m_bDrawPreview))
+                pThis->DrawFrame(pFrame, pTurnBuf);
         }
         port.SetFrameBusy(0);
     }
 }
 
-void CCamCtrlDevice::DrawFrame(BYTE* pFrame, BYTE* pTurnBuf) {
-    const HWND hWnd = m_hPreviewWnd;
+void CCamCtrlDevice::DrawFrame(BYTE* pFrame, BYTE* pTurnBuf)
+{
+    const HWND hWnd = GetPreviewWindow();
     HDC hdc = GetDC(hWnd);
-    if (hdc == NULL) return;
+    if (hdc == NULL)
+        return;
     HDC hdcMem = CreateCompatibleDC(hdc);
     RECT rc;
     GetClientRect(hWnd, &rc);
@@ -237,9 +287,11 @@ void CCamCtrlDevice::DrawFrame(BYTE* pFrame, BYTE* pTurnBuf) {
     const BYTE* pSource = pFrame;
     int cxSource = CAM_PREVIEW_WIDTH;
     int cySource = CAM_PREVIEW_HEIGHT;
-    if (m_bLandscape) {
+    if (m_bLandscape)
+    {
         // Without the second buffer there is nothing to turn into.
-        if (pTurnBuf == NULL) {
+        if (pTurnBuf == NULL)
+        {
             DeleteDC(hdcMem);
             ReleaseDC(hWnd, hdc);
             return;

@@ -408,9 +408,32 @@ TEST_F(SnapcoreTest, BmpStillIsNamedByTheClockAndHoldsTheScene) {
     EXPECT_TRUE(boxes.texts().empty());
 }
 
-TEST_F(SnapcoreTest, StillsInTheSameSecondKeepBothPictures) {
-    SYSTEMTIME st{2024, 3, 0, 3, 14, 5, 9, 0};
-    ASSERT_TRUE(SetLocalTime(&st));
+// Two stills in one second under a time-stamped name: the second gets "_1",
+// so no picture that nobody named is destroyed.
+TEST_F(SnapcoreTest, TimeStampedStillsInTheSameSecondKeepBothPictures) {
+    openCamera();
+    CAM_OPTION opt = defaultOptions();
+    opt.nSaveFormat = 0;
+    ASSERT_TRUE(cam.CamSetOption(opt, u"\\Temp"));
+    ASSERT_TRUE(cam.CamPreViewStart());
+    // Real time, and the clock set back before each still: both fall in one second.
+    platform::kernel::deviceClock().setRate(1);
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        SYSTEMTIME st{2024, 3, 0, 3, 14, 5, 9, 0};
+        ASSERT_TRUE(SetLocalTime(&st));
+        platform::debug::debugLog().clear();
+        ASSERT_TRUE(cam.CamCapture());
+        for (const auto& line : logLines())
+            if (line.rfind("szFileName = [", 0) == 0) names.push_back(line.substr(14, line.size() - 14 - 3));
+    }
+    platform::kernel::deviceClock().setRate(kClockRate);
+    EXPECT_EQ(names, (std::vector<std::string>{"\\Temp\\20240303_140509.BMP", "\\Temp\\20240303_140509_1.BMP"}));
+    for (const auto& name : names) EXPECT_TRUE(std::filesystem::exists(hostPath(name))) << name;
+}
+
+// The caller's own name is the file's name: a second still replaces the first.
+TEST_F(SnapcoreTest, AStillUnderTheCallersNameReplacesTheLastOne) {
     openCamera();
     CAM_OPTION opt = defaultOptions();
     opt.nSaveFormat = 0;
@@ -418,9 +441,22 @@ TEST_F(SnapcoreTest, StillsInTheSameSecondKeepBothPictures) {
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Temp\\shot"));
     ASSERT_TRUE(cam.CamPreViewStart());
     ASSERT_TRUE(cam.CamCapture());
+    Bmp24 bmp;
+    ASSERT_TRUE(readBmp24(hostPath("\\Temp\\shot.BMP"), bmp));
+    EXPECT_EQ(bmp.width, 800);
+
+    // The second still at 640 x 480, to tell the two apart.
+    opt.nResolution = 4;
+    ASSERT_TRUE(cam.CamSetOption(opt, u"\\Temp\\shot"));
+    ASSERT_TRUE(cam.CamPreViewStop());
+    ASSERT_TRUE(cam.CamPreViewStart());
     ASSERT_TRUE(cam.CamCapture());
-    EXPECT_TRUE(std::filesystem::exists(hostPath("\\Temp\\shot.BMP")));
-    EXPECT_TRUE(std::filesystem::exists(hostPath("\\Temp\\shot_1.BMP")));
+    EXPECT_TRUE(logged("szFileName = [\\Temp\\shot.BMP]\r\n"));
+    EXPECT_FALSE(logged("szFileName = [\\Temp\\shot_1.BMP]\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(hostPath("\\Temp\\shot_1.BMP")));
+    ASSERT_TRUE(readBmp24(hostPath("\\Temp\\shot.BMP"), bmp));
+    EXPECT_EQ(bmp.width, 640);
+    EXPECT_EQ(bmp.height, 480);
 }
 
 TEST_F(SnapcoreTest, JpgStillIsHandedToTheDriver) {

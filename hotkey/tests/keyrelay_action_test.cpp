@@ -10,6 +10,13 @@ using sim::WindowSelector;
 const std::string kInjectShiftA =
     entry("VKC1", "\"Flag\"=dword:00000001\n\"VControlKey\"=dword:00000010\n\"VKey\"=dword:00000041");
 
+std::string kInjectA(const std::string& name) {
+    return entry(name, "\"Flag\"=dword:00000001\n\"VKey\"=dword:00000041");
+}
+
+const std::string kShiftC2InjectsC1 =
+    entry("VKC2", "\"Flag\"=dword:00000001\n\"HotKeyMod\"=\"SHIFT\"\n\"VKey\"=dword:000000c1");
+
 using HotkeyActions = KeyrelayTest;
 
 TEST_F(HotkeyActions, InjectedKeysReachTheFocusWindowInOrder) {
@@ -26,8 +33,22 @@ TEST_F(HotkeyActions, InjectedKeysReachTheFocusWindowInOrder) {
         {"a negative companion key is none",
          entry("VKC1", "\"Flag\"=dword:00000001\n\"VControlKey\"=dword:ffffffff\n\"VKey\"=dword:0000000d"),
          "0D down silent, 0D up silent"},
+        // A chain: the injected key is the next entry's hotkey, and that entry acts.
+        {"a chain of two", entry("VKC1", "\"Flag\"=dword:00000001\n\"VKey\"=dword:000000c2") + kInjectA("VKC2"),
+         "C2 down silent, C2 up silent, 41 down silent, 41 up silent"},
         // Its own key would come straight back as a hotkey, for ever.
-        {"a key of the service's own is not injected", entry("VKC1", "\"Flag\"=dword:00000001\n\"VKey\"=dword:000000c1"),
+        {"a loop of one is not injected", entry("VKC1", "\"Flag\"=dword:00000001\n\"VKey\"=dword:000000c1"), "none"},
+        {"a loop of two is not injected",
+         entry("VKC1", "\"Flag\"=dword:00000001\n\"VKey\"=dword:000000c2") +
+             entry("VKC2", "\"Flag\"=dword:00000001\n\"VKey\"=dword:000000c1"),
+         "none"},
+        // C2 is registered with SHIFT: a plain C2 is no hotkey and reaches the window.
+        {"a key registered with a modifier, injected without it",
+         entry("VKC1", "\"Flag\"=dword:00000001\n\"VKey\"=dword:000000c2") + kShiftC2InjectsC1,
+         "C2 down silent, C2 up silent"},
+        {"a key registered with a modifier, injected with it",
+         entry("VKC1", "\"Flag\"=dword:00000001\n\"VControlKey\"=dword:00000010\n\"VKey\"=dword:000000c2") +
+             kShiftC2InjectsC1,
          "none"},
     };
     for (const Case& c : cases) {
@@ -43,7 +64,9 @@ TEST_F(HotkeyActions, InjectedKeysReachTheFocusWindowInOrder) {
         ASSERT_OK(terminal.kill("KeyView"));
     }
     EXPECT_OK(terminal.expectLog("KeyView: WM_KEYDOWN 0x41"));
-    EXPECT_OK(terminal.expectLog("not injected: 00 c1 is a hotkey of this service"));
+    EXPECT_OK(terminal.expectLog("not injected: 00 c1 would come back to the hotkey c1 of g_stQnHotkeyList[0]"));
+    EXPECT_OK(terminal.expectLog("not injected: 00 c2 would come back to the hotkey c1 of g_stQnHotkeyList[0]"));
+    EXPECT_OK(terminal.expectLog("not injected: 10 c2 would come back to the hotkey c1 of g_stQnHotkeyList[0]"));
 }
 
 TEST_F(HotkeyActions, HomeShowsTheDesktopAfterAPause) {

@@ -60,6 +60,11 @@ WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection
 WINBASEAPI LONG WINAPI InterlockedIncrement(LONG volatile* lpAddend);
 WINBASEAPI LONG WINAPI InterlockedDecrement(LONG volatile* lpAddend);
 WINBASEAPI LONG WINAPI InterlockedExchange(LONG volatile* Target, LONG Value);
+WINBASEAPI LONG WINAPI InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange, LONG Comperand);
+WINBASEAPI LONG WINAPI InterlockedExchangeAdd(LONG volatile* Addend, LONG Value);
+WINBASEAPI PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID Value);
+WINBASEAPI PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange,
+                                                          PVOID Comperand);
 
 // ---- threads -----------------------------------------------------------------
 typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);

@@ -65,4 +65,22 @@ LONG WINAPI InterlockedExchange(LONG volatile* Target, LONG Value) {
     return std::atomic_ref<LONG>(*const_cast<LONG*>(Target)).exchange(Value);
 }
 
+LONG WINAPI InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange, LONG Comperand) {
+    std::atomic_ref<LONG>(*const_cast<LONG*>(Destination)).compare_exchange_strong(Comperand, Exchange);
+    return Comperand;  // the value found, whether or not it was replaced
+}
+
+LONG WINAPI InterlockedExchangeAdd(LONG volatile* Addend, LONG Value) {
+    return std::atomic_ref<LONG>(*const_cast<LONG*>(Addend)).fetch_add(Value);
+}
+
+PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID Value) {
+    return std::atomic_ref<PVOID>(*const_cast<PVOID*>(Target)).exchange(Value);
+}
+
+PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange, PVOID Comperand) {
+    std::atomic_ref<PVOID>(*const_cast<PVOID*>(Destination)).compare_exchange_strong(Comperand, Exchange);
+    return Comperand;
+}
+
 }  // extern "C"

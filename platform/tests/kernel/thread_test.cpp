@@ -189,4 +189,22 @@ TEST(CriticalSection, ExcludesOtherThreadsAndNests) {
     DeleteCriticalSection(&cs);
 }
 
+TEST(Interlocked, CompareExchangeReplacesOnlyTheExpectedValueAndReturnsWhatItFound) {
+    volatile LONG value = 5;
+    EXPECT_EQ(InterlockedCompareExchange(&value, 9, 4), 5);
+    EXPECT_EQ(value, 5) << "a different comperand leaves the value alone";
+    EXPECT_EQ(InterlockedCompareExchange(&value, 9, 5), 5);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(InterlockedExchangeAdd(&value, -2), 9) << "the value before the addition";
+    EXPECT_EQ(value, 7);
+
+    int a = 0, b = 0;
+    PVOID volatile pointer = &a;
+    EXPECT_EQ(InterlockedCompareExchangePointer(&pointer, &b, nullptr), &a);
+    EXPECT_EQ(pointer, &a);
+    EXPECT_EQ(InterlockedCompareExchangePointer(&pointer, &b, &a), &a);
+    EXPECT_EQ(InterlockedExchangePointer(&pointer, nullptr), &b);
+    EXPECT_EQ(pointer, nullptr);
+}
+
 }  // namespace
