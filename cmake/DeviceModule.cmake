@@ -59,6 +59,10 @@ function(add_device_library target)
   _device_version_script(${ARG_DEF} ${script})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_DEF})
   target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  # The image names its start-up code as its entry point, as a device library
+  # does; the loader calls it without it being exported.
+  target_link_libraries(${target} PRIVATE platform_dll_startup)
+  target_link_options(${target} PRIVATE -Wl,--undefined=_DllMainCRTStartup -Wl,-e,_DllMainCRTStartup)
 endfunction()
 
 # target_device_resources(<target> <script.rc>): compiles the module's resource

@@ -2,7 +2,8 @@
 // windows and dialogs as C++ objects with message maps, buttons, device
 // contexts and GDI objects, dialog data exchange and the framework's message
 // box. A program links the framework statically (CMake target platform_mfc);
-// the framework then supplies the program's WinMain.
+// the framework then supplies the program's WinMain, and a library's DllMain
+// (the application object's InitInstance at attach, ExitInstance at detach).
 //
 // One thread runs a program's windows. A window handle belongs to at most one
 // C++ object of that thread ("permanent"); FromHandle hands out a temporary
@@ -17,6 +18,9 @@ class CDC;
 class CDialog;
 class CWinApp;
 class CDataExchange;
+
+// The framework's library entry (supplied by the framework, as WinMain is).
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID pReserved);
 
 // WM_CTLCOLOR* as OnCtlColor's nCtlColor: the message minus WM_CTLCOLORMSGBOX.
 #define CTLCOLOR_MSGBOX 0
@@ -452,6 +456,7 @@ class CWinApp : public CWinThread {
 
   private:
     friend int AFXAPI AfxWinMain(HINSTANCE, HINSTANCE, LPTSTR, int);
+    friend BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
     // Fixes the instance, the command line and the names at the program's entry.
     void SetUpForEntry(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow);
 

@@ -120,6 +120,7 @@ PLATFORM_ASSERT_LAYOUT(sizeof(WINDOWPOS) == 28, "WINDOWPOS is 28 bytes");
 #define WS_EX_CONTEXTHELP 0x00000400L
 #define WS_EX_CONTROLPARENT 0x00010000L
 #define WS_EX_STATICEDGE 0x00020000L
+#define WS_EX_APPWINDOW 0x00040000L
 #define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
 // This platform's own extended styles.
 #define WS_EX_NOANIMATION 0x04000000L
@@ -582,6 +583,19 @@ WINUSERAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 WINUSERAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 WINUSERAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
 WINUSERAPI BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
+
+// Rectangles: right and bottom are outside; a rectangle with no width or no
+// height is empty.
+WINUSERAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
+WINUSERAPI BOOL WINAPI SetRectEmpty(LPRECT lprc);
+WINUSERAPI BOOL WINAPI CopyRect(LPRECT lprcDst, CONST RECT* lprcSrc);
+WINUSERAPI BOOL WINAPI IsRectEmpty(CONST RECT* lprc);
+WINUSERAPI BOOL WINAPI EqualRect(CONST RECT* lprc1, CONST RECT* lprc2);
+WINUSERAPI BOOL WINAPI PtInRect(CONST RECT* lprc, POINT pt);
+WINUSERAPI BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy);
+WINUSERAPI BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
+WINUSERAPI BOOL WINAPI IntersectRect(LPRECT lprcDst, CONST RECT* lprcSrc1, CONST RECT* lprcSrc2);
+WINUSERAPI BOOL WINAPI UnionRect(LPRECT lprcDst, CONST RECT* lprcSrc1, CONST RECT* lprcSrc2);
 WINUSERAPI HWND WINAPI WindowFromPoint(POINT Point);
 WINUSERAPI HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
 

@@ -14,7 +14,9 @@ using namespace platform::kernel;
 
 namespace {
 
-using DllMainProc = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+// A library's entry point, as its image names it: the start-up code, which
+// passes the call on to the library's DllMain.
+using DllEntryProc = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
 
 bool sameName(const std::u16string& a, const std::u16string& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
@@ -75,7 +77,7 @@ std::shared_ptr<Module> loadIntoCurrentProcess(std::u16string_view name, bool is
         process->addModule(module);
     }
     if (isLibrary) {
-        if (auto entry = reinterpret_cast<DllMainProc>(module->ownSymbol("DllMain"))) {
+        if (auto entry = reinterpret_cast<DllEntryProc>(module->entryPoint())) {
             if (!entry(reinterpret_cast<HINSTANCE>(module->handle), DLL_PROCESS_ATTACH, nullptr)) {
                 handleTable().remove(reinterpret_cast<HANDLE>(module->handle));
                 KernelLock lock(kernelLock());
@@ -117,8 +119,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
         if (--module->loadCount > 0) return TRUE;
     }
     if (module->attached) {
-        using DllMainProc = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
-        if (auto entry = reinterpret_cast<DllMainProc>(module->ownSymbol("DllMain")))
+        if (auto entry = reinterpret_cast<DllEntryProc>(module->entryPoint()))
             entry(reinterpret_cast<HINSTANCE>(module->handle), DLL_PROCESS_DETACH, nullptr);
         module->attached = false;
     }

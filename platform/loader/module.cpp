@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,6 +21,22 @@ std::string asciiName(const std::u16string& text) {
 std::u16string baseName(const std::u16string& path) {
     size_t slash = path.find_last_of(u"\\/");
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// The entry address an ELF header names, relative to the module's load base;
+// zero when the image names none.
+uint64_t entryOffset(const std::vector<char>& image) {
+    if (image.size() >= sizeof(Elf64_Ehdr) && image[EI_CLASS] == ELFCLASS64) {
+        Elf64_Ehdr header;
+        std::memcpy(&header, image.data(), sizeof header);
+        return header.e_entry;
+    }
+    if (image.size() >= sizeof(Elf32_Ehdr) && image[EI_CLASS] == ELFCLASS32) {
+        Elf32_Ehdr header;
+        std::memcpy(&header, image.data(), sizeof header);
+        return header.e_entry;
+    }
+    return 0;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -81,6 +98,13 @@ void* Module::ownSymbol(const char* name) const {
     if (!::dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP)) return nullptr;
     if (::dlinfo(host_, RTLD_DI_LINKMAP, &self) != 0) return nullptr;
     return owner == self ? symbol : nullptr;
+}
+
+void* Module::entryPoint() const {
+    const uint64_t offset = entryOffset(image_);
+    struct link_map* self = nullptr;
+    if (offset == 0 || ::dlinfo(host_, RTLD_DI_LINKMAP, &self) != 0 || !self) return nullptr;
+    return reinterpret_cast<void*>(self->l_addr + offset);
 }
 
 }  // namespace platform::loader

@@ -32,6 +32,10 @@ public:
 
     // An export of this module itself (not of anything it links against).
     void* ownSymbol(const char* name) const;
+    // The entry point the image's header names (a library's start-up, called
+    // with DLL_PROCESS_ATTACH and DLL_PROCESS_DETACH), or null when it has none.
+    // It need not be exported.
+    void* entryPoint() const;
 
     // The module file's bytes as loaded; the resource functions read the
     // module's resource section from them. They live as long as the module.
@@ -42,7 +46,7 @@ public:
     // LoadLibraryW count in its process (kernel lock held).
     int loadCount = 0;
     bool isLibrary = false;
-    bool attached = false;  // DllMain saw DLL_PROCESS_ATTACH
+    bool attached = false;  // the entry point saw DLL_PROCESS_ATTACH
 
 private:
     Module(std::u16string devicePath, int memoryFile, void* host, std::vector<char> image);

@@ -44,9 +44,7 @@ std::shared_ptr<BarState> stateOf(HWND hwnd) { return barStates().find(hwnd); }
 int buttonAt(const BarState& state, POINT point) {
     for (size_t i = 0; i < state.buttons.size(); ++i) {
         const BarButton& b = state.buttons[i];
-        if (!b.hidden && point.x >= b.rect.left && point.x < b.rect.right && point.y >= b.rect.top &&
-            point.y < b.rect.bottom)
-            return static_cast<int>(i);
+        if (!b.hidden && PtInRect(&b.rect, point)) return static_cast<int>(i);
     }
     return -1;
 }

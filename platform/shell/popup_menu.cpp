@@ -41,8 +41,7 @@ std::shared_ptr<PopupState> stateOf(HWND hwnd) { return popupStates().find(hwnd)
 
 int itemAt(const PopupState& state, POINT point) {
     for (size_t i = 0; i < state.items.size(); ++i) {
-        const RECT& r = state.items[i].rect;
-        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return static_cast<int>(i);
+        if (PtInRect(&state.items[i].rect, point)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -50,7 +49,7 @@ int itemAt(const PopupState& state, POINT point) {
 bool insideClient(HWND hwnd, POINT point) {
     RECT client;
     GetClientRect(hwnd, &client);
-    return point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
+    return PtInRect(&client, point);
 }
 
 // Closes the menu: gives the capture and the foreground back, then goes.

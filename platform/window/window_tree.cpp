@@ -203,7 +203,7 @@ CaptionButtons captionButtonsOf(const Window& window) {
 }
 
 namespace {
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool inside(const RECT& r, POINT p) { return PtInRect(&r, p); }
 }  // namespace
 
 LRESULT hitTestFrame(const Window& window, POINT p) {
@@ -219,17 +219,14 @@ LRESULT hitTestFrame(const Window& window, POINT p) {
     return HTBORDER;
 }
 
-bool rectEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+bool rectEmpty(const RECT& rect) { return IsRectEmpty(&rect); }
 
 RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (rectEmpty(r)) return RECT{0, 0, 0, 0};
+    RECT r;
+    IntersectRect(&r, &a, &b);  // all zero when they do not overlap
     return r;
 }
 
-bool sameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+bool sameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
 
 }  // namespace platform::window

@@ -7,7 +7,7 @@
 #include "platform/gdi/bmp_reader.h"
 #include "simulator/automation/device_files.h"
 #include "simulator/automation/terminal.h"
-#include "simulator/camera/jpeg_codec.h"
+#include "platform/com/jpeg_file.h"
 
 namespace sim {
 namespace {
@@ -36,12 +36,12 @@ std::optional<Picture> decodeAs(std::string_view format, std::span<const uint8_t
         return Picture{"bmp", image->pixels->width(), image->pixels->height()};
     }
     std::string why;
-    auto image = camera::decodeJpeg(bytes, &why);
+    auto image = platform::com::decodeJpeg(bytes, &why);
     if (!image) {
         *problem = "no JPEG picture (" + why + ")";
         return std::nullopt;
     }
-    return Picture{"jpg", image->width, image->height};
+    return Picture{"jpg", static_cast<int>(image->width), static_cast<int>(image->height)};
 }
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }

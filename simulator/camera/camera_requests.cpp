@@ -9,7 +9,7 @@
 #include "platform/kernel/device_clock.h"
 #include "simulator/camera/camera_driver.h"
 #include "simulator/camera/frame_render.h"
-#include "simulator/camera/jpeg_codec.h"
+#include "platform/com/jpeg_file.h"
 
 namespace sim::camera {
 
@@ -204,7 +204,8 @@ DWORD CameraDriver::saveJpeg(const void* in, DWORD inLength) {
         return ERROR_INVALID_PARAMETER;
 
     const int quality = static_cast<int>(std::clamp<DWORD>(request.dwQuality, 1, 100));
-    auto jpeg = encodeJpeg(still->bgr, still->width, still->height, quality, nullptr);
+    auto jpeg = platform::com::encodeJpeg(still->bgr, static_cast<UINT>(still->width), static_cast<UINT>(still->height),
+                                          quality);
     if (!jpeg) return ERROR_GEN_FAILURE;
 
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

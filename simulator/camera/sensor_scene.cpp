@@ -8,7 +8,7 @@
 
 #include "platform/gdi/png_reader.h"
 #include "platform/gdi/surface.h"
-#include "simulator/camera/jpeg_codec.h"
+#include "platform/com/jpeg_file.h"
 
 namespace sim::camera {
 namespace test_scene {
@@ -156,14 +156,14 @@ std::shared_ptr<const Scene> Scene::fromFile(const std::filesystem::path& file, 
     }
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
         std::string why;
-        auto image = decodeJpeg(bytes, &why);
+        auto image = platform::com::decodeJpeg(bytes, &why);
         if (!image || image->width == 0 || image->height == 0) {
             *error = file.string() + " is not a readable JPEG file: " + why;
             return nullptr;
         }
         auto pixels = stretchToSensor(image->width, image->height, [&](int x, int y) {
-            const uint8_t* p = &image->rgb[(static_cast<size_t>(y) * image->width + x) * 3];
-            return Rgb{p[0], p[1], p[2]};
+            const uint8_t* p = image->row(static_cast<UINT>(y)) + static_cast<size_t>(x) * 3;  // blue, green, red
+            return Rgb{p[2], p[1], p[0]};
         });
         return std::shared_ptr<const Scene>(new Scene(std::move(pixels), false, name));
     }

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <camdrv.h>
 
-#include "simulator/camera/jpeg_codec.h"
+#include "platform/com/jpeg_file.h"
 #include "test_support.h"
 
 namespace sim {
@@ -17,7 +17,7 @@ using TerminalCamera = BootedTerminal;
 
 std::string jpegOf(int width, int height) {
     std::vector<uint8_t> bgr(size_t(width) * height * 3, 0x80);
-    auto bytes = camera::encodeJpeg(bgr, width, height, 75, nullptr);
+    auto bytes = platform::com::encodeJpeg(bgr, UINT(width), UINT(height), 75);
     return {bytes->begin(), bytes->end()};
 }
 

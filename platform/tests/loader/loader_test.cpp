@@ -103,6 +103,22 @@ TEST_F(LoaderTest, LibraryExportsOnlyItsOwnNames) {
     EXPECT_TRUE(logHas("ProofLib: detach"));
 }
 
+// The library's entry point is called though it exports none; through it the
+// framework starts the application object at the load and ends it at the free.
+TEST_F(LoaderTest, LibraryEntryStartsAndEndsTheApplicationObject) {
+    HMODULE hLib = LoadLibraryW(TEXT("ProofMfcLib"));
+    ASSERT_NE(hLib, nullptr) << "error " << GetLastError();
+    EXPECT_TRUE(logHas("ProofMfcLib: InitInstance"));
+    EXPECT_EQ(GetProcAddressW(hLib, TEXT("DllMain")), nullptr);
+    EXPECT_EQ(GetProcAddressW(hLib, TEXT("_DllMainCRTStartup")), nullptr);
+    using Instance = int (*)();
+    auto instance = reinterpret_cast<Instance>(GetProcAddressW(hLib, TEXT("ProofMfcInstance")));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance(), 1) << "the application object knows its module";
+    EXPECT_TRUE(FreeLibrary(hLib));
+    EXPECT_TRUE(logHas("ProofMfcLib: ExitInstance"));
+}
+
 TEST_F(LoaderTest, LibraryLoadsAreCountedAndModuleNamesKnown) {
     HMODULE hFirst = LoadLibraryW(TEXT("ProofLib"));
     ASSERT_NE(hFirst, nullptr);

@@ -11,8 +11,8 @@
 #include "camera_client.h"
 #include "platform/gdi/png_writer.h"
 #include "platform/gdi/surface.h"
+#include "platform/com/jpeg_file.h"
 #include "simulator/camera/frame_render.h"
-#include "simulator/camera/jpeg_codec.h"
 
 namespace sim::camera::testing {
 namespace {
@@ -391,15 +391,17 @@ TEST_F(JpegTest, TheStillIsWrittenAtTheRequestedQuality) {
         SCOPED_TRACE(quality);
         ASSERT_TRUE(save(u"\\Nand\\shot.JPG", quality)) << lastError;
         std::string error;
-        auto image = decodeJpeg(readHostFile(storage.path() / "Nand" / "shot.JPG"), &error);
+        int firstLumaQuant = 0;
+        auto image = platform::com::decodeJpeg(readHostFile(storage.path() / "Nand" / "shot.JPG"), &error,
+                                               &firstLumaQuant);
         ASSERT_TRUE(image) << error;
-        EXPECT_EQ(image->width, w);
-        EXPECT_EQ(image->height, h);
-        EXPECT_EQ(image->firstLumaQuant, quant);
+        EXPECT_EQ(int(image->width), w);
+        EXPECT_EQ(int(image->height), h);
+        EXPECT_EQ(firstLumaQuant, quant);
         if (quality == 90)
             expectScene(w, h, {240, 180, 1360, 1020}, [&](int x, int y) {
-                const uint8_t* p = &image->rgb[(size_t(y) * w + x) * 3];
-                return Rgb{p[0], p[1], p[2]};
+                const uint8_t* p = image->row(UINT(y)) + size_t(x) * 3;  // blue, green, red
+                return Rgb{p[2], p[1], p[0]};
             }, 24);
     }
     EXPECT_EQ(driver->status().jpegsWritten, 3u);
