@@ -36,6 +36,7 @@
 #include "simulator/automation/screen_words.h"
 #include "simulator/automation/window_selector.h"
 #include "simulator/device/device.h"
+#include "platform/registry/registry_faults.h"
 #include "simulator/peripherals/radio_hardware.h"
 
 namespace sim {
@@ -169,6 +170,8 @@ public:
     Result radioSwitchFails(Radio radio, bool fails);
     // Switching takes this much device time.
     Result radioDelay(Radio radio, DWORD deviceMs);
+    // The state query returns this result (nullopt: 0, or -1 when unknown).
+    Result radioQueryResult(Radio radio, std::optional<LONG> result);
     // The Radiokit calls since the last radioClear, one line each.
     Result radioCalls();
     Result radioClear();
@@ -177,6 +180,25 @@ public:
     Result radiokitInstall(RadiokitBuild build);
     // Removes \Windows\Radiokit.dll; fine when it is not there.
     Result radiokitRemove();
+
+    // ---- failure switches of the stand-in (docs/termsim.md, "Failure switches") --
+    // COM and imaging: a name of imagingSwitches() turns that switch on; "ok"
+    // turns them all off.
+    Result imagingFail(std::string_view what);
+    Result imagingStatus();
+    // Allocations fail: of one process (a process id, or a program with one
+    // running instance) or of all, once `after` more have succeeded.
+    Result memoryFail(std::optional<std::string_view> process, uint64_t after = 0);
+    Result memoryOk();
+    Result memoryStatus();
+    // The subkey KEY fails to enumerate in its parent, or to open.
+    Result regFail(platform::registry::KeyFault fault, std::string_view key);
+    Result regFailOk();
+    Result regFailures();
+    // String id is missing from the program's module (every process of it).
+    Result stringMissing(std::string_view program, UINT id);
+    Result stringsOk();
+    Result missingStrings();
 
     // ---- device requests -----------------------------------------------------
     // DEVICE: a recording stream driver ("NDS0:", "CAM1:"; case and the colon are free).
