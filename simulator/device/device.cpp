@@ -16,6 +16,7 @@
 #include "platform/registry/registry_io.h"
 #include "platform/resources/resource_faults.h"
 #include "platform/shell/launches.h"
+#include "platform/window/dialog_info.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_destroy.h"
 #include "simulator/device/default_registry.h"
@@ -82,6 +83,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     // The screen reads its rotation from the registry just loaded.
     platform::window::bootScreen();
     platform::shell::clearLaunches();
+    platform::window::clearEndedDialogs();
     startShell();
 }
 

@@ -66,7 +66,7 @@ std::vector<Command> faultCommands() {
          .maxArgs = 0,
          .run = [](CommandContext& c, Args) { return c.terminal.memoryOk(); }},
         {.name = "reg fail",
-         .usage = "reg fail [enum|open KEY|ok]",
+         .usage = "reg fail [enum KEY|open KEY|ok]",
          .summary = "makes a subkey fail to enumerate or to open; ok: none fails; alone: lists them",
          .details = "enum KEY: RegEnumKeyExW at KEY's index in its parent returns error 5\n"
                     "(ERROR_ACCESS_DENIED); the other subkeys keep their indexes.\n"
