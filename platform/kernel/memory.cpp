@@ -7,7 +7,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "current.h"
 #include "last_error.h"
+#include "memory_faults.h"
 
 namespace platform::kernel {
 namespace {
@@ -66,15 +68,28 @@ LocalHeap& heap() {
 using platform::kernel::heap;
 using platform::kernel::setLastError;
 
+namespace {
+
+// The failure switch (memory_faults.h) speaks for the calling process.
+bool allocationRefused() {
+    if (!platform::kernel::memoryFaults().allocationFails(platform::kernel::currentProcessId())) return false;
+    setLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return true;
+}
+
+}  // namespace
+
 extern "C" {
 
 HLOCAL WINAPI LocalAlloc(UINT uFlags, UINT uBytes) {
+    if (allocationRefused()) return nullptr;
     void* block = heap().allocate(uFlags, uBytes);
     if (!block) setLastError(ERROR_NOT_ENOUGH_MEMORY);
     return block;
 }
 
 HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, UINT uBytes, UINT uFlags) {
+    if (allocationRefused()) return nullptr;
     void* block = heap().reallocate(hMem, uBytes, uFlags);
     if (!block) setLastError(ERROR_INVALID_HANDLE);
     return block;

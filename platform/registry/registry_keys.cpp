@@ -48,6 +48,7 @@ LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGS
         if (path.error) return path.error;
         key = lock.find(resolved.node, path.names);
         if (!key) return ERROR_FILE_NOT_FOUND;
+        if (key->openFails) return ERROR_ACCESS_DENIED;  // registry_faults.h
         base = resolved.node;
     }
     return handOut(hKey, base, key, phkResult);
@@ -160,6 +161,7 @@ LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcbN
     const auto& subkeys = resolved.node->subkeys;
     if (dwIndex >= subkeys.size()) return ERROR_NO_MORE_ITEMS;
     const auto& [name, child] = *std::next(subkeys.begin(), dwIndex);
+    if (child->enumFails) return ERROR_ACCESS_DENIED;  // registry_faults.h
 
     bool classWanted = lpClass != nullptr;
     if (!nameFits(name, lpcbName) || (classWanted && !nameFits(child->className, lpcbClass))) {

@@ -30,6 +30,8 @@ struct KeyNode {
     std::u16string className;    // given when the key was created
     size_t depth = 0;            // 0 for a root, 1 for its subkeys, ...
     bool deleted = false;        // set on the key and its whole subtree when it is deleted
+    bool enumFails = false;      // failure switches (registry_faults.h)
+    bool openFails = false;
     uint64_t lastWriteTime = 0;  // in 100 ns units since 1601 (UTC), as FILETIME counts
     std::map<std::u16string, std::shared_ptr<KeyNode>, NameLess> subkeys;
     std::map<std::u16string, RegistryValue, NameLess> values;

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "platform/kernel/last_error.h"
+#include "platform/loader/module.h"
+#include "resource_directory.h"
+#include "resource_faults.h"
 #include "resource_lookup.h"
 
 using namespace platform::resources;
@@ -19,6 +22,10 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
     }
     auto block = findResourceData(hInstance, RT_STRING, MAKEINTRESOURCE((uID >> 4) + 1));
     if (!block) return 0;
+    if (auto module = moduleForResources(hInstance); module && resourceFaults().stringMissing(module->fileName(), uID)) {
+        platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return 0;
+    }
     const uint8_t* p = block->data();
     size_t left = block->size();
     auto word = [&](size_t at) { return static_cast<uint16_t>(p[at] | (p[at + 1] << 8)); };

@@ -21,6 +21,21 @@ struct MessageBoxInfo {
 // The message boxes shown now, the top-most first. Thread: any.
 std::vector<MessageBoxInfo> messageBoxes();
 
+// A modal dialog (DialogBoxParamW, or a message box) whose loop ended: its
+// title, its thread's process and what the modal call returned.
+struct EndedDialog {
+    std::u16string title;
+    DWORD processId = 0;
+    INT_PTR result = 0;
+};
+inline constexpr size_t kEndedDialogsKept = 100;
+
+// The modal dialogs that ended, oldest first; the latest kEndedDialogsKept are
+// kept. Thread: any.
+std::vector<EndedDialog> endedDialogs();
+// Forgets them (a fresh device). Thread: any.
+void clearEndedDialogs();
+
 enum class CursorKind { None, Arrow, Wait };
 
 // The cursor on the screen now (SetCursor's last choice, the wait cursor

@@ -5,13 +5,43 @@
 // when WM_QUIT arrives (posted again for the loop outside), or when the
 // dialog is destroyed. The owner is enabled again before the dialog goes, so
 // that activation passes back to it.
+#include <deque>
+#include <mutex>
+
 #include "dialog.h"
+#include "dialog_info.h"
 #include "modal.h"
 #include "platform/kernel/last_error.h"
 
 namespace platform::window {
 
 namespace {
+
+struct EndedRecord {
+    std::mutex mutex;
+    std::deque<EndedDialog> dialogs;
+};
+EndedRecord& endedRecord() {
+    static auto* record = new EndedRecord;
+    return *record;
+}
+
+// What a modal call returns is seen by its caller only; the simulator reads it here.
+void recordEnded(HWND dialog, INT_PTR result) {
+    EndedDialog ended;
+    ended.result = result;
+    {
+        WindowLock lock(windowLock());
+        if (auto window = findWindow(dialog)) {
+            ended.title = window->text;
+            ended.processId = window->processId;
+        }
+    }
+    auto& record = endedRecord();
+    std::lock_guard lock(record.mutex);
+    if (record.dialogs.size() == kEndedDialogsKept) record.dialogs.pop_front();
+    record.dialogs.push_back(std::move(ended));
+}
 
 bool loopEnded(const DialogState& state) {
     WindowLock lock(windowLock());
@@ -49,10 +79,23 @@ INT_PTR runModalLoop(HWND dialog, HWND owner) {
         WindowLock lock(windowLock());
         result = state->ended ? state->result : (quit ? 0 : -1);
     }
+    recordEnded(dialog, result);
     ownerScope.end();
     if (IsWindow(dialog)) DestroyWindow(dialog);
     if (quit) PostQuitMessage(static_cast<int>(quitCode));
     return result;
+}
+
+std::vector<EndedDialog> endedDialogs() {
+    auto& record = endedRecord();
+    std::lock_guard lock(record.mutex);
+    return {record.dialogs.begin(), record.dialogs.end()};
+}
+
+void clearEndedDialogs() {
+    auto& record = endedRecord();
+    std::lock_guard lock(record.mutex);
+    record.dialogs.clear();
 }
 
 }  // namespace platform::window

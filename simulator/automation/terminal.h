@@ -21,6 +21,7 @@
 #include <windef.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "simulator/automation/screen_words.h"
 #include "simulator/automation/window_selector.h"
 #include "simulator/device/device.h"
+#include "platform/registry/registry_faults.h"
 #include "simulator/peripherals/radio_hardware.h"
 
 namespace sim {
@@ -155,6 +157,12 @@ public:
     Result cameraFail(std::string_view what);
     // The driver's state and counters, one line each.
     Result cameraStatus();
+    // The reads since the last `requestsClear("CAM1:")`, numbered from 1: the
+    // length word as given and the bytes delivered.
+    Result cameraReads();
+    // The index-th read had this length word and, when given, delivered this many bytes.
+    Result expectCameraRead(size_t index, DWORD lengthWord, std::optional<DWORD> bytes = std::nullopt);
+    Result expectCameraReads(size_t count);
     // ---- battery -------------------------------------------------------------
     // The main battery's voltage in millivolts, as the power-status query reports it.
     Result battery(DWORD millivolts);
@@ -169,6 +177,8 @@ public:
     Result radioSwitchFails(Radio radio, bool fails);
     // Switching takes this much device time.
     Result radioDelay(Radio radio, DWORD deviceMs);
+    // The state query returns this result (nullopt: 0, or -1 when unknown).
+    Result radioQueryResult(Radio radio, std::optional<LONG> result);
     // The Radiokit calls since the last radioClear, one line each.
     Result radioCalls();
     Result radioClear();
@@ -178,10 +188,30 @@ public:
     // Removes \Windows\Radiokit.dll; fine when it is not there.
     Result radiokitRemove();
 
+    // ---- failure switches of the stand-in (docs/termsim.md, "Failure switches") --
+    // COM and imaging: a name of imagingSwitches() turns that switch on; "ok"
+    // turns them all off.
+    Result imagingFail(std::string_view what);
+    Result imagingStatus();
+    // Allocations fail: of one process (a process id, or a program with one
+    // running instance) or of all, once `after` more have succeeded.
+    Result memoryFail(std::optional<std::string_view> process, uint64_t after = 0);
+    Result memoryOk();
+    Result memoryStatus();
+    // The subkey KEY fails to enumerate in its parent, or to open.
+    Result regFail(platform::registry::KeyFault fault, std::string_view key);
+    Result regFailOk();
+    Result regFailures();
+    // String id is missing from the program's module (every process of it).
+    Result stringMissing(std::string_view program, UINT id);
+    Result stringsOk();
+    Result missingStrings();
+
     // ---- device requests -----------------------------------------------------
     // DEVICE: a recording stream driver ("NDS0:", "CAM1:"; case and the colon are free).
     // The requests since the last clear, one line each, numbered from 1.
     Result requests(std::string_view device);
+    // Clears the camera's reads too.
     Result requestsClear(std::string_view device);
     // "NDS0:" is there (true) or missing (false).
     Result ndisPresent(bool present);
@@ -218,6 +248,9 @@ public:
     Result expectMessageBox(std::string_view text, std::optional<std::string_view> caption = std::nullopt,
                             std::optional<std::vector<int>> buttons = std::nullopt);
     Result expectNoMessageBox();
+    // The modal dialog (or message box) titled so that ended last returned this
+    // (what DialogBoxParamW or MessageBoxW gave its caller).
+    Result expectDialogResult(std::string_view title, long result);
     Result expectCursor(platform::window::CursorKind cursor);
     // The screen's pixel, compared at the screen's 16-bit depth.
     Result expectPixel(int x, int y, COLORREF color);
@@ -230,6 +263,9 @@ public:
     Result hotkeys();
     // Opens or closes the Start menu, as its button or Escape would.
     Result startMenu(bool open);
+    // Brings the window to the foreground, as the shell's task list does
+    // (SetForegroundWindow), also a hidden one.
+    Result activate(const WindowSelector& window);
     // Shows or hides the input panel (SipShowIM).
     Result sip(bool show);
     Result expectSip(bool on);
@@ -253,6 +289,15 @@ public:
     // no camera application runs, or when the export has not returned once the
     // device is idle (a message box is up); it is then still pending.
     Result cam(std::string_view exportName, const std::vector<std::string>& args, long* value = nullptr);
+    // Starts one export on the application's thread without waiting for it, so
+    // that the next cam can call another while it runs (CamClose during a
+    // CamCapture that shows a message box). Its result is reported by the next
+    // cam or waitCam once it has returned.
+    Result camAsync(std::string_view exportName, const std::vector<std::string>& args);
+    // CamRawData COUNT, and the bytes it copied written to a host file.
+    Result camRawData(DWORD count, const std::filesystem::path& file, long* value = nullptr);
+    // Waits (device ms) until every export started has returned, and reports them.
+    Result waitCam(std::optional<uint64_t> deviceTimeoutMs = std::nullopt);
     // The result of the last `cam` that returned.
     std::optional<long> lastCamResult() const { return lastCamResult_; }
     // The index-th request since the last clear (from 1) has this code and, when
@@ -275,8 +320,18 @@ private:
     bool settleUntil(const std::function<bool()>& condition, uint64_t deviceTimeoutMs);
 
     Device& device_;
-    // The camera request the application holds; kept until it has returned.
-    std::shared_ptr<CamRequestSlot> camRequest_;
+    struct CamCall {
+        bool async = false;
+        std::optional<std::filesystem::path> rawFile;
+    };
+    Result callCam(std::string_view exportName, const std::vector<std::string>& args, const CamCall& how,
+                   long* value);
+    // Reports (and forgets) the calls at the front of camPending_ that have returned.
+    void collectCamResults(Result& result);
+
+    // The camera requests the application holds, oldest first; kept until they
+    // have returned and been reported.
+    std::deque<std::shared_ptr<CamRequestSlot>> camPending_;
     std::optional<long> lastCamResult_;
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/text/utf.h"
 #include "simulator/automation/terminal.h"
@@ -12,6 +13,7 @@ namespace sim {
 
 struct CamRequestSlot {
     CAMAPP_REQUEST request{};
+    bool async = false;  // started with --async: the caller did not wait for it
 
     // The application sets bDone with an interlocked write on its own thread.
     bool done() const { return __atomic_load_n(&request.bDone, __ATOMIC_ACQUIRE) != 0; }
@@ -117,6 +119,54 @@ std::optional<std::string> fillRequest(CAMAPP_REQUEST& req, std::string_view nam
 }  // namespace
 
 Result Terminal::cam(std::string_view exportName, const std::vector<std::string>& args, long* value) {
+    return callCam(exportName, args, CamCall{}, value);
+}
+
+Result Terminal::camAsync(std::string_view exportName, const std::vector<std::string>& args) {
+    CamCall how;
+    how.async = true;
+    return callCam(exportName, args, how, nullptr);
+}
+
+Result Terminal::camRawData(DWORD count, const std::filesystem::path& file, long* value) {
+    CamCall how;
+    how.rawFile = file;
+    return callCam("CamRawData", {std::to_string(count)}, how, value);
+}
+
+Result Terminal::waitCam(std::optional<uint64_t> deviceTimeoutMs) {
+    settle();
+    Result result = Result::success();
+    if (camPending_.empty()) {
+        result.message = "no export is running";
+        return result;
+    }
+    auto allDone = [&] {
+        for (const auto& slot : camPending_)
+            if (!slot->done()) return false;
+        return true;
+    };
+    const bool done = settleUntil(allDone, deviceTimeoutMs ? *deviceTimeoutMs : patienceMs());
+    collectCamResults(result);
+    if (!done) {
+        return Result::failure("cam: " + platform::text::toUtf8(camPending_.front()->request.szExport) +
+                               " has not returned (is a message box waiting for an answer?)");
+    }
+    return result;
+}
+
+void Terminal::collectCamResults(Result& result) {
+    while (!camPending_.empty() && camPending_.front()->done()) {
+        const CAMAPP_REQUEST& req = camPending_.front()->request;
+        lastCamResult_ = req.lResult;
+        result.output.push_back(platform::text::toUtf8(req.szExport) + " = " + std::to_string(req.lResult) +
+                                (camPending_.front()->async ? " (--async)" : ""));
+        camPending_.pop_front();
+    }
+}
+
+Result Terminal::callCam(std::string_view exportName, const std::vector<std::string>& args, const CamCall& how,
+                         long* value) {
     const ExportArgs* entry = nullptr;
     for (const auto& e : kExports)
         if (exportName == e.name) entry = &e;
@@ -125,30 +175,55 @@ Result Terminal::cam(std::string_view exportName, const std::vector<std::string>
         return Result::failure("cam: wrong number of arguments for " + std::string(exportName));
 
     settle();
-    if (camRequest_ && !camRequest_->done())
-        return Result::failure("cam: the camera application has not returned from " +
-                               platform::text::toUtf8(camRequest_->request.szExport) + " yet");
-
     HWND hWnd = FindWindowW(CAMAPP_CLASS, nullptr);
-    if (!hWnd) return Result::failure("cam: no camera application runs (start CamApp first)");
+    if (!hWnd) {
+        camPending_.clear();  // whatever was pending ended with its application
+        return Result::failure("cam: no camera application runs (start CamApp first)");
+    }
+    // A call that has not returned (a message box waits) holds the application;
+    // one started with --async lets the next call in, as the application's own
+    // window would while the first one waits.
+    for (const auto& pending : camPending_) {
+        if (!pending->done() && !pending->async)
+            return Result::failure("cam: the camera application has not returned from " +
+                                   platform::text::toUtf8(pending->request.szExport) + " yet");
+    }
 
     auto slot = std::make_shared<CamRequestSlot>();
+    slot->async = how.async;
     CAMAPP_REQUEST& req = slot->request;
     if (auto error = fillRequest(req, exportName, args)) return Result::failure("cam: " + *error);
     std::u16string wideName = toUtf16(std::string(exportName));
     std::copy(wideName.begin(), wideName.end(), req.szExport);
 
-    camRequest_ = slot;
     if (!PostMessageW(hWnd, WM_CAMAPP_REQUEST, 0, reinterpret_cast<LPARAM>(&req)))
         return Result::failure("cam: the camera application's window took no request");
+    camPending_.push_back(slot);
+    Result result = Result::success();
+    if (how.async) {
+        result.message = "started " + std::string(exportName);
+        return result;
+    }
     settle();
     if (!slot->done())
         return Result::failure("cam: " + std::string(exportName) +
                                " has not returned (is a message box waiting for an answer?)");
+    // Async calls that returned meanwhile are reported first, in the order they were started.
+    std::erase(camPending_, slot);
+    collectCamResults(result);
     lastCamResult_ = req.lResult;
     if (value) *value = req.lResult;
-    Result result = Result::success();
     result.output.push_back(std::string(exportName) + " = " + std::to_string(req.lResult));
+    if (how.rawFile) {
+        if (!req.pbRaw) return Result::failure("cam: CamRawData copied nothing, so nothing was written");
+        std::error_code ignored;
+        if (how.rawFile->has_parent_path()) std::filesystem::create_directories(how.rawFile->parent_path(), ignored);
+        std::ofstream out(*how.rawFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(req.pbRaw), req.cbRaw);
+        out.close();
+        if (!out) return Result::failure("cam: cannot write " + how.rawFile->string());
+        result.output.push_back("wrote " + how.rawFile->string() + " (" + std::to_string(req.cbRaw) + " bytes)");
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "simulator/automation/device_files.h"
 #include "simulator/automation/terminal.h"
 #include "platform/com/jpeg_file.h"
+#include "simulator/peripherals/request_log.h"
 
 namespace sim {
 namespace {
@@ -131,6 +132,62 @@ Result Terminal::expectImage(std::string_view devicePath, int width, int height,
         return Result::mismatch(expected, sizeText(picture->width, picture->height));
     }
     return Result::success(*path + ": " + sizeText(width, height) + (wanted == "bmp" ? " BMP" : " JPEG"));
+}
+
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+std::string readCount(size_t count) { return std::to_string(count) + (count == 1 ? " read" : " reads"); }
+
+// "length word 0x00025800 (preview, 153600 bytes), delivered 153600 bytes"
+std::string describeRead(const camera::CameraRead& read) {
+    const DWORD kind = read.lengthWord & CAM_READ_KIND_MASK;
+    const char* kindName = kind == CAM_READ_PREVIEW ? "preview" : kind == CAM_READ_STILL ? "still" : "unknown kind";
+    std::string text = "length word " + hexCode(read.lengthWord) + " (" + kindName + ", " +
+                       std::to_string(read.lengthWord & CAM_READ_COUNT_MASK) + " bytes), delivered " +
+                       std::to_string(read.bytes) + " bytes";
+    if (read.error) text += ", error " + std::to_string(read.error);
+    return text;
+}
+
+}  // namespace
+
+Result Terminal::cameraReads() {
+    settle();
+    Result result = Result::success();
+    size_t expected = 1;
+    for (const auto& [number, read] : device_.peripherals().camera().numberedReads()) {
+        if (number != expected)
+            result.output.push_back("(" + std::to_string(expected) + " to " + std::to_string(number - 1) +
+                                    ": reads forgotten; the first and the latest 1000 since the last clear are kept)");
+        result.output.push_back(std::to_string(number) + ": " + describeRead(read));
+        expected = number + 1;
+    }
+    return result;
+}
+
+Result Terminal::expectCameraRead(size_t index, DWORD lengthWord, std::optional<DWORD> bytes) {
+    settle();
+    const auto& driver = device_.peripherals().camera();
+
+    std::string expected = "read " + std::to_string(index) + " of CAM1: with length word " + hexCode(lengthWord);
+    if (bytes) expected += " delivering " + std::to_string(*bytes) + " bytes";
+    const size_t count = driver.readCount();
+    if (index == 0 || index > count) return Result::mismatch(expected, readCount(count));
+    const auto read = driver.read(index);
+    if (!read) return Result::mismatch(expected, "it forgotten (only the first and the latest 1000 are kept)");
+    if (read->lengthWord != lengthWord || (bytes && read->bytes != *bytes))
+        return Result::mismatch(expected, describeRead(*read));
+    return Result::success();
+}
+
+Result Terminal::expectCameraReads(size_t count) {
+    settle();
+    const size_t actual = device_.peripherals().camera().readCount();
+    if (actual == count) return Result::success();
+    return Result::mismatch(readCount(count) + " of CAM1:", readCount(actual));
 }
 
 }  // namespace sim

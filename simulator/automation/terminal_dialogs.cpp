@@ -81,6 +81,20 @@ Result Terminal::expectNoMessageBox() {
                                                   inQuotes(platform::text::toUtf8(box->caption)));
 }
 
+Result Terminal::expectDialogResult(std::string_view title, long result) {
+    settle();
+    const std::u16string wanted = platform::text::toUtf16(std::string(title));
+    const auto ended = platform::window::endedDialogs();
+    const std::string expected = "the dialog " + inQuotes(std::string(title)) + " to have ended with " +
+                                 std::to_string(result);
+    for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+        if (it->title != wanted) continue;
+        if (it->result == result) return Result::success();
+        return Result::mismatch(expected, std::to_string(it->result));
+    }
+    return Result::mismatch(expected, "no such dialog ended");
+}
+
 Result Terminal::expectCursor(platform::window::CursorKind cursor) {
     settle();
     auto shown = platform::window::currentCursor();

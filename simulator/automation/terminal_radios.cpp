@@ -53,6 +53,12 @@ Result Terminal::radioSwitchFails(Radio radio, bool fails) {
     return Result::success();
 }
 
+Result Terminal::radioQueryResult(Radio radio, std::optional<LONG> result) {
+    settle();
+    device_.peripherals().radios().setQueryResult(radio, result);
+    return Result::success();
+}
+
 Result Terminal::radioDelay(Radio radio, DWORD deviceMs) {
     settle();
     device_.peripherals().radios().setSwitchDelay(radio, deviceMs);

@@ -1,12 +1,19 @@
 // Device-control requests that the recording stream drivers received, and the
 // NDIS control device's switches.
 #include "simulator/automation/terminal.h"
+#include "simulator/camera/camera_driver.h"
 
 namespace sim {
 namespace {
 
 std::string requestCount(size_t count) {
     return std::to_string(count) + (count == 1 ? " request" : " requests");
+}
+
+// The line a listing shows where the bounded record forgot entries first to last.
+std::string forgottenLine(size_t first, size_t last, const char* what) {
+    return "(" + std::to_string(first) + " to " + std::to_string(last) + ": " + std::to_string(last - first + 1) +
+           " " + what + " forgotten; the first and the latest 1000 since the last clear are kept)";
 }
 
 Result noRecorder(std::string_view device) {
@@ -20,9 +27,11 @@ Result Terminal::requests(std::string_view device) {
     RecordingDevice* recorder = device_.peripherals().recordingDevice(device);
     if (!recorder) return noRecorder(device);
     Result result = Result::success();
-    size_t number = 0;
-    for (const auto& request : recorder->requestLog().requests()) {
-        result.output.push_back(std::to_string(++number) + ": " + request.describe());
+    size_t expected = 1;
+    for (const auto& [number, request] : recorder->requestLog().numbered()) {
+        if (number != expected) result.output.push_back(forgottenLine(expected, number - 1, "requests"));
+        result.output.push_back(std::to_string(number) + ": " + request.describe());
+        expected = number + 1;
     }
     return result;
 }
@@ -32,6 +41,8 @@ Result Terminal::requestsClear(std::string_view device) {
     RecordingDevice* recorder = device_.peripherals().recordingDevice(device);
     if (!recorder) return noRecorder(device);
     recorder->requestLog().clear();
+    // The camera records its reads beside its requests.
+    if (recorder == &device_.peripherals().camera()) device_.peripherals().camera().clearReads();
     return Result::success();
 }
 
@@ -52,14 +63,16 @@ Result Terminal::expectRequest(std::string_view device, size_t index, DWORD code
     settle();
     RecordingDevice* recorder = device_.peripherals().recordingDevice(device);
     if (!recorder) return noRecorder(device);
-    const auto requests = recorder->requestLog().requests();
+    const RequestLog& log = recorder->requestLog();
     std::string expected = "request " + std::to_string(index) + " to " + std::string(device) + " with code " +
                            hexCode(code);
     if (input) expected += input->empty() ? " and no input" : " and input " + hexBytes(*input);
-    if (index == 0 || index > requests.size()) return Result::mismatch(expected, requestCount(requests.size()));
-    const DeviceRequest& request = requests[index - 1];
-    if (request.code != code || (input && request.input != *input)) {
-        return Result::mismatch(expected, request.describe());
+    const size_t count = log.count();
+    if (index == 0 || index > count) return Result::mismatch(expected, requestCount(count));
+    const auto request = log.request(index);
+    if (!request) return Result::mismatch(expected, "it forgotten (only the first and the latest 1000 are kept)");
+    if (request->code != code || (input && request->input != *input)) {
+        return Result::mismatch(expected, request->describe());
     }
     return Result::success();
 }
@@ -68,7 +81,7 @@ Result Terminal::expectRequests(std::string_view device, size_t count) {
     settle();
     RecordingDevice* recorder = device_.peripherals().recordingDevice(device);
     if (!recorder) return noRecorder(device);
-    const size_t actual = recorder->requestLog().requests().size();
+    const size_t actual = recorder->requestLog().count();
     if (actual == count) return Result::success();
     return Result::mismatch(requestCount(count) + " to " + std::string(device), requestCount(actual));
 }

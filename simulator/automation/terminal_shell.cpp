@@ -91,6 +91,15 @@ Result Terminal::startMenu(bool open) {
     return Result::success();
 }
 
+Result Terminal::activate(const WindowSelector& window) {
+    settle();
+    auto found = findTopLevel(window);
+    if (!found) return Result::failure("no " + window.describe());
+    if (!SetForegroundWindow(found->handle)) return Result::failure("cannot bring " + window.describe() + " to the front");
+    settle();
+    return Result::success();
+}
+
 Result Terminal::sip(bool show) {
     settle();
     if (!SipShowIM(show ? SIPF_ON : SIPF_OFF)) return Result::failure("there is no input panel (no shell runs)");

@@ -123,7 +123,14 @@ LONG RunRequest(HWND hWnd, AppState& app, CAMAPP_REQUEST& req) {
     if (!wcscmp(name, TEXT("CamGetRawDataSize"))) return static_cast<LONG>(c.pGetRawDataSize());
     if (!wcscmp(name, TEXT("CamRawData"))) {
         if (req.adwArg[0] > CAMAPP_RAW_BUFFER_BYTES) return -1;
-        return c.pRawData(app.abRaw, req.adwArg[0]);
+        const BOOL bCopied = c.pRawData(app.abRaw, req.adwArg[0]);
+        if (bCopied) {
+            // The library copies at most one frame.
+            const DWORD cbFrame = c.pGetRawDataSize();
+            req.pbRaw = app.abRaw;
+            req.cbRaw = req.adwArg[0] < cbFrame ? req.adwArg[0] : cbFrame;
+        }
+        return bCopied;
     }
     if (!wcscmp(name, TEXT("CamFlashOnOff"))) return c.pFlashOnOff(req.adwArg[0]);
     if (!wcscmp(name, TEXT("CamZoomInOut"))) return c.pZoomInOut(static_cast<int>(req.adwArg[0]));

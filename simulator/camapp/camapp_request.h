@@ -21,5 +21,7 @@ struct CAMAPP_REQUEST {
     WCHAR szPath[MAX_PATH];  // CamInit's path, CamSetOption's path
     CAM_OPTION stOption;     // CamSetOption
     LONG lResult;            // the export's result
+    const BYTE* pbRaw;       // CamRawData that succeeded: the bytes it copied (the application's buffer)
+    DWORD cbRaw;             // and how many
     volatile LONG bDone;     // set (InterlockedExchange) when the export has returned
 };

@@ -211,7 +211,22 @@ CameraStatus CameraDriver::status() const {
 
 std::vector<CameraRead> CameraDriver::reads() const {
     std::lock_guard lock(mutex_);
-    return {reads_.begin(), reads_.end()};
+    return reads_.kept();
+}
+
+std::vector<std::pair<size_t, CameraRead>> CameraDriver::numberedReads() const {
+    std::lock_guard lock(mutex_);
+    return reads_.numbered();
+}
+
+std::optional<CameraRead> CameraDriver::read(size_t number) const {
+    std::lock_guard lock(mutex_);
+    return reads_.at(number);
+}
+
+size_t CameraDriver::readCount() const {
+    std::lock_guard lock(mutex_);
+    return reads_.count();
 }
 
 void CameraDriver::clearReads() {

@@ -46,6 +46,7 @@
 #include "platform/files/stream_driver.h"
 #include "simulator/camera/camera_faults.h"
 #include "simulator/camera/sensor_scene.h"
+#include "simulator/peripherals/bounded_record.h"
 #include "simulator/peripherals/request_log.h"
 
 namespace sim::camera {
@@ -96,7 +97,9 @@ struct CameraStatus {
 
 class CameraDriver final : public platform::files::StreamDriver, public RecordingDevice {
 public:
-    static constexpr size_t kMaxReads = 100000;  // the oldest reads are forgotten first
+    // The reads kept: the first and the latest since the last clear (BoundedRecord).
+    static constexpr size_t kKeepFirstReads = 1000;
+    static constexpr size_t kKeepLastReads = 1000;
 
     CameraDriver();
     ~CameraDriver() override;
@@ -122,7 +125,12 @@ public:
     // ---- inspection ---------------------------------------------------------
     CameraStatus status() const;
     RequestLog& requestLog() override { return requestLog_; }
+    // The kept reads since the last clear, oldest first, with their numbers
+    // (from 1, counting the forgotten ones too); and how many there were.
     std::vector<CameraRead> reads() const;
+    std::vector<std::pair<size_t, CameraRead>> numberedReads() const;
+    std::optional<CameraRead> read(size_t number) const;
+    size_t readCount() const;
     void clearReads();
 
 private:
@@ -193,7 +201,7 @@ private:
 
     CameraStatus counters_;
     RequestLog requestLog_;
-    std::deque<CameraRead> reads_;
+    BoundedRecord<CameraRead> reads_{kKeepFirstReads, kKeepLastReads};
 };
 
 }  // namespace sim::camera

@@ -251,8 +251,7 @@ StreamResult CameraDriver::read(void* buffer, DWORD lengthWord) {
     } else {
         error = ERROR_INVALID_PARAMETER;
     }
-    if (reads_.size() >= kMaxReads) reads_.pop_front();
-    reads_.push_back({lengthWord, static_cast<DWORD>(copied), error});
+    reads_.add({lengthWord, static_cast<DWORD>(copied), error});
     return error == ERROR_SUCCESS ? StreamResult::success(static_cast<DWORD>(copied)) : StreamResult::failure(error);
 }
 

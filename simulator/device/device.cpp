@@ -6,13 +6,17 @@
 #include <chrono>
 #include <string>
 
+#include "platform/com/imaging_faults.h"
 #include "platform/debug/debug_log.h"
 #include "platform/files/storage.h"
 #include "platform/kernel/current.h"
 #include "platform/kernel/device_clock.h"
+#include "platform/kernel/memory_faults.h"
 #include "platform/kernel/process_control.h"
 #include "platform/registry/registry_io.h"
+#include "platform/resources/resource_faults.h"
 #include "platform/shell/launches.h"
+#include "platform/window/dialog_info.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_destroy.h"
 #include "simulator/device/default_registry.h"
@@ -65,6 +69,12 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     clock.reset();
     clock.setRate(options_.clockRate);
 
+    // A fresh device has every failure switch of the stand-in off (the
+    // registry's go with the registry, the hardware's with the peripherals).
+    platform::com::imagingFaults().clear();
+    platform::kernel::memoryFaults().clear();
+    platform::resources::resourceFaults().clear();
+
     auto& log = platform::debug::debugLog();
     log.clear();
     log.setEcho(options_.echoLog);
@@ -73,6 +83,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)), storage_(o
     // The screen reads its rotation from the registry just loaded.
     platform::window::bootScreen();
     platform::shell::clearLaunches();
+    platform::window::clearEndedDialogs();
     startShell();
 }
 

@@ -34,9 +34,11 @@ public:
         if (!radio) return StreamResult::failure(ERROR_INVALID_PARAMETER);
 
         if (code == IOCTL_RADIO_GET_POWER) {
-            LONG* power = out && outLength >= sizeof(LONG) ? static_cast<LONG*>(out) : nullptr;
-            if (!hardware_.query(*radio, power)) return StreamResult::failure(ERROR_NOT_READY);
-            if (bytesReturned) *bytesReturned = sizeof(LONG);
+            if (!out || outLength < sizeof(RADIO_POWER_REPLY)) return StreamResult::failure(ERROR_INSUFFICIENT_BUFFER);
+            const auto answer = hardware_.query(*radio);
+            RADIO_POWER_REPLY reply{answer.power.value_or(0), answer.power ? TRUE : FALSE, answer.result};
+            std::memcpy(out, &reply, sizeof reply);
+            if (bytesReturned) *bytesReturned = sizeof reply;
             return StreamResult::success();
         }
         if (code == IOCTL_RADIO_SET_POWER) {
@@ -100,6 +102,11 @@ void RadioHardware::setSwitchDelay(Radio radio, DWORD deviceMs) {
     state(radio).delayMs = deviceMs;
 }
 
+void RadioHardware::setQueryResult(Radio radio, std::optional<LONG> result) {
+    std::lock_guard lock(mutex_);
+    state(radio).queryResult = result;
+}
+
 std::vector<RadioCall> RadioHardware::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
@@ -115,16 +122,16 @@ void RadioHardware::record(RadioCall call) {
     calls_.push_back(std::move(call));
 }
 
-bool RadioHardware::query(Radio radio, LONG* power) {
-    bool known;
+RadioHardware::QueryAnswer RadioHardware::query(Radio radio) {
+    QueryAnswer answer;
     {
         std::lock_guard lock(mutex_);
-        const RadioPower current = state(radio).power;
-        known = current != RadioPower::Unknown && power;
-        if (known) *power = current == RadioPower::On ? 1 : 0;
+        const RadioState& radioState = state(radio);
+        if (radioState.power != RadioPower::Unknown) answer.power = radioState.power == RadioPower::On ? 1 : 0;
+        answer.result = radioState.queryResult.value_or(answer.power ? 0 : -1);
     }
-    record({functionName(false, radio), std::nullopt, known ? 0 : -1});
-    return known;
+    record({functionName(false, radio), std::nullopt, answer.result});
+    return answer;
 }
 
 bool RadioHardware::switchPower(Radio radio, LONG power) {

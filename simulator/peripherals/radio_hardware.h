@@ -12,6 +12,8 @@
 //   nothing. Failing switches change nothing either.
 // - The switch delay passes in device time on the calling thread, before the
 //   radio switches; the call is recorded when it returns.
+// - A forced query result makes the state query return that value instead of
+//   0 (or -1 for an unknown state); the state still goes with it when known.
 //
 // Thread: any.
 #pragma once
@@ -60,13 +62,19 @@ public:
     RadioPower power(Radio radio) const;
     void setSwitchFails(Radio radio, bool fails);
     void setSwitchDelay(Radio radio, DWORD deviceMs);
+    // nullopt: the query returns 0, or -1 when the state is unknown.
+    void setQueryResult(Radio radio, std::optional<LONG> result);
 
     std::vector<RadioCall> calls() const;
     void clearCalls();
 
-    // The library's two requests. query writes 1 or 0 to *power and returns
-    // true, or returns false (state unknown, or no place to write).
-    bool query(Radio radio, LONG* power);
+    // The library's two requests. The query's answer: what the library
+    // returns, and the power (1 on, 0 off) when the state is known.
+    struct QueryAnswer {
+        LONG result = 0;
+        std::optional<LONG> power;
+    };
+    QueryAnswer query(Radio radio);
     bool switchPower(Radio radio, LONG power);
 
 private:
@@ -74,6 +82,7 @@ private:
         RadioPower power;
         bool switchFails = false;
         DWORD delayMs = 0;
+        std::optional<LONG> queryResult{};
     };
     RadioState& state(Radio radio) { return radios_[static_cast<size_t>(radio)]; }
     const RadioState& state(Radio radio) const { return radios_[static_cast<size_t>(radio)]; }

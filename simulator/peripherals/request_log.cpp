@@ -46,12 +46,27 @@ void RequestLog::record(DWORD code, const void* in, DWORD inLength, const void* 
     request.hasOutputBuffer = out != nullptr;
     request.outputSize = outLength;
     std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(request));
+    requests_.add(std::move(request));
 }
 
 std::vector<DeviceRequest> RequestLog::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return requests_.kept();
+}
+
+std::vector<std::pair<size_t, DeviceRequest>> RequestLog::numbered() const {
+    std::lock_guard lock(mutex_);
+    return requests_.numbered();
+}
+
+std::optional<DeviceRequest> RequestLog::request(size_t number) const {
+    std::lock_guard lock(mutex_);
+    return requests_.at(number);
+}
+
+size_t RequestLog::count() const {
+    std::lock_guard lock(mutex_);
+    return requests_.count();
 }
 
 void RequestLog::clear() {

@@ -8,8 +8,12 @@
 #include <windef.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "simulator/peripherals/bounded_record.h"
 
 namespace sim {
 
@@ -27,17 +31,29 @@ struct DeviceRequest {
 std::string hexCode(DWORD code);
 std::string hexBytes(const std::vector<BYTE>& bytes);
 
+// A driver that runs for hours (the camera sends two requests a frame) must not
+// fill the host's memory: the log keeps the first kKeepFirst requests since
+// the last clear and the latest kKeepLast (see BoundedRecord).
 class RequestLog {
 public:
+    static constexpr size_t kKeepFirst = 1000;
+    static constexpr size_t kKeepLast = 1000;
+
     // Copies the input bytes; a null buffer records none whatever its length.
     void record(DWORD code, const void* in, DWORD inLength, const void* out, DWORD outLength);
-    // Every request since the last clear, oldest first.
+    // The kept requests since the last clear, oldest first.
     std::vector<DeviceRequest> requests() const;
+    // The same with their numbers (from 1), which count the forgotten ones too.
+    std::vector<std::pair<size_t, DeviceRequest>> numbered() const;
+    // Request number (from 1); nullopt when there is none or it was forgotten.
+    std::optional<DeviceRequest> request(size_t number) const;
+    // Requests since the last clear, the forgotten ones included.
+    size_t count() const;
     void clear();
 
 private:
     mutable std::mutex mutex_;
-    std::vector<DeviceRequest> requests_;
+    BoundedRecord<DeviceRequest> requests_{kKeepFirst, kKeepLast};
 };
 
 class RecordingDevice {

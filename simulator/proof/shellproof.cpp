@@ -3,6 +3,10 @@
 //   open FILE [PARAMETERS]  ShellExecuteEx (waiting for the start), then ends
 //   hotkey VK MODIFIERS     registers the hotkey on a hidden window and logs
 //                           each WM_HOTKEY until it is closed
+//   post TITLE MESSAGE [WPARAM [LPARAM]]
+//                           posts the message to the top-level window titled
+//                           TITLE, as another program of the device does; ends
+//                           with 0, or 2 when no such window exists
 #include <windows.h>
 #include <aygshell.h>
 
@@ -82,11 +86,35 @@ static DWORD RunHotkey(HINSTANCE hInstance, LPWSTR pszArgs) {
     return (int)msg.wParam;
 }
 
+static DWORD RunPost(LPWSTR pszArgs) {
+    LPWSTR pszTitle = NULL;
+    LPWSTR pszMessage = NULL;
+    LPWSTR pszWParam = NULL;
+    LPWSTR pszRest = CutWord(pszArgs, &pszTitle);
+    pszRest = CutWord(pszRest, &pszMessage);
+    pszRest = CutWord(pszRest, &pszWParam);
+    UINT uMsg = (UINT)wcstoul(pszMessage, NULL, 0);
+    WPARAM wParam = (WPARAM)wcstoul(pszWParam, NULL, 0);
+    LPARAM lParam = (LPARAM)wcstol(pszRest, NULL, 0);
+    HWND hWnd = FindWindow(NULL, pszTitle);
+    if (!hWnd) {
+        NKDbgPrintfW(TEXT("ShellProof: no window '%s'\r\n"), pszTitle);
+        return 2;
+    }
+    if (!PostMessage(hWnd, uMsg, wParam, lParam)) {
+        NKDbgPrintfW(TEXT("ShellProof: post failed %u\r\n"), GetLastError());
+        return 1;
+    }
+    NKDbgPrintfW(TEXT("ShellProof: posted 0x%04X to '%s'\r\n"), uMsg, pszTitle);
+    return 0;
+}
+
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int) {
     LPWSTR pszCmd = NULL;
     LPWSTR pszArgs = CutWord(lpCmdLine, &pszCmd);
     if (wcscmp(pszCmd, TEXT("open")) == 0) return (int)RunOpen(pszArgs);
     if (wcscmp(pszCmd, TEXT("hotkey")) == 0) return (int)RunHotkey(hInstance, pszArgs);
+    if (wcscmp(pszCmd, TEXT("post")) == 0) return (int)RunPost(pszArgs);
     NKDbgPrintfW(TEXT("ShellProof: unknown command '%s'\r\n"), pszCmd);
     return 1;
 }

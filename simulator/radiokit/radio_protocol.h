@@ -10,9 +10,9 @@
 #define RADIO_WLAN 0
 #define RADIO_BLUETOOTH 1
 
-// Input: RADIO_POWER_REQUEST (lPower not used). Output: a LONG, 1 when the
-// radio is on, 0 when off. Fails when the hardware cannot tell the state, or
-// when the output buffer is missing or too small.
+// Input: RADIO_POWER_REQUEST (lPower not used). Output: RADIO_POWER_REPLY.
+// Fails when the output buffer is missing or too small, and when the hardware
+// cannot tell the state (unless a result is forced: see lResult).
 #define IOCTL_RADIO_GET_POWER CTL_CODE(FILE_DEVICE_UNKNOWN, 0x800, METHOD_BUFFERED, FILE_ANY_ACCESS)
 // Input: RADIO_POWER_REQUEST with the power wanted (0 off, 1 on). No output.
 // Returns when the radio has switched; fails when it did not.
@@ -22,3 +22,9 @@ typedef struct _RADIO_POWER_REQUEST {
     DWORD dwRadio;  // RADIO_WLAN or RADIO_BLUETOOTH
     LONG lPower;
 } RADIO_POWER_REQUEST;
+
+typedef struct _RADIO_POWER_REPLY {
+    LONG lPower;      // 1 on, 0 off; valid only when bPowerKnown
+    BOOL bPowerKnown;
+    LONG lResult;     // what the state query returns: 0, or the result the hardware forces
+} RADIO_POWER_REPLY;

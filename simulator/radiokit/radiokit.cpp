@@ -16,13 +16,13 @@ namespace {
 
 // Sends one request to the radio hardware; FALSE when it fails or the
 // hardware is not there.
-BOOL RadioRequest(DWORD dwCode, DWORD dwRadio, LONG lPower, LONG* plOut) {
+BOOL RadioRequest(DWORD dwCode, DWORD dwRadio, LONG lPower, RADIO_POWER_REPLY* pReply) {
     HANDLE hRadio = CreateFileW(RADIO_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
     if (hRadio == INVALID_HANDLE_VALUE) return FALSE;
     RADIO_POWER_REQUEST stRequest = {dwRadio, lPower};
     DWORD dwReturned = 0;
-    const BOOL bOk = DeviceIoControl(hRadio, dwCode, &stRequest, sizeof stRequest, plOut,
-                                     plOut ? sizeof(LONG) : 0, &dwReturned, NULL);
+    const BOOL bOk = DeviceIoControl(hRadio, dwCode, &stRequest, sizeof stRequest, pReply,
+                                     pReply ? sizeof(RADIO_POWER_REPLY) : 0, &dwReturned, NULL);
     CloseHandle(hRadio);
     return bOk;
 }
@@ -30,8 +30,10 @@ BOOL RadioRequest(DWORD dwCode, DWORD dwRadio, LONG lPower, LONG* plOut) {
 int SetPower(DWORD dwRadio, int nOn) { return RadioRequest(IOCTL_RADIO_SET_POWER, dwRadio, nOn, NULL) ? 1 : 0; }
 
 int GetPower(DWORD dwRadio, int* pnState) {
-    LONG* plState = reinterpret_cast<LONG*>(pnState);
-    return RadioRequest(IOCTL_RADIO_GET_POWER, dwRadio, 0, plState) ? 0 : -1;
+    RADIO_POWER_REPLY stReply = {0, FALSE, -1};
+    if (!RadioRequest(IOCTL_RADIO_GET_POWER, dwRadio, 0, &stReply)) return -1;
+    if (stReply.bPowerKnown && stReply.lResult != -1 && pnState) *pnState = stReply.lPower;
+    return stReply.lResult;
 }
 
 }  // namespace

@@ -113,6 +113,49 @@ TEST_F(NdisDevice, CanBeMissing) {
     CloseHandle(again);
 }
 
+// A driver that runs for hours must not grow its record without end: the log
+// keeps the first and the latest requests, and numbers and counts still take
+// the forgotten ones in.
+TEST_F(NdisDevice, KeepsTheFirstAndTheLatestRequestsOfALongRun) {
+    constexpr size_t kFirst = RequestLog::kKeepFirst, kLast = RequestLog::kKeepLast;
+    constexpr size_t kTotal = kFirst + kLast + 500;
+    HANDLE ndis = openNdis();
+    ASSERT_NE(ndis, INVALID_HANDLE_VALUE);
+    // Request n carries n as its input, so each can be told apart.
+    for (DWORD n = 1; n <= kTotal; ++n)
+        ASSERT_TRUE(DeviceIoControl(ndis, 0x00120828, &n, sizeof n, nullptr, 0, nullptr, nullptr));
+    CloseHandle(ndis);
+
+    auto inputOf = [](DWORD n) {
+        std::vector<BYTE> bytes(sizeof n);
+        std::memcpy(bytes.data(), &n, sizeof n);
+        return bytes;
+    };
+    EXPECT_OK(terminal.expectRequests("NDS0:", kTotal));
+    struct Case {
+        size_t index;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, true}, Case{kFirst, true}, Case{kFirst + 1, false}, Case{kFirst + 500, false},
+                          Case{kFirst + 501, true}, Case{kTotal, true}}) {
+        const Result result = terminal.expectRequest("NDS0:", c.index, 0x00120828, inputOf(static_cast<DWORD>(c.index)));
+        EXPECT_EQ(result.ok, c.kept) << c.index << ": " << result.message;
+        if (!c.kept) EXPECT_NE(result.message.find("forgotten"), std::string::npos) << result.message;
+    }
+
+    const Result listing = terminal.requests("NDS0:");
+    ASSERT_EQ(listing.output.size(), kFirst + kLast + 1);
+    EXPECT_TRUE(listing.output[kFirst - 1].starts_with(std::to_string(kFirst) + ": ")) << listing.output[kFirst - 1];
+    EXPECT_TRUE(listing.output[kFirst].starts_with("(" + std::to_string(kFirst + 1) + " to " +
+                                                   std::to_string(kFirst + 500) + ": 500 requests forgotten"))
+        << listing.output[kFirst];
+    EXPECT_TRUE(listing.output.back().starts_with(std::to_string(kTotal) + ": ")) << listing.output.back();
+
+    // After a clear the numbers start again from 1, and everything is kept again.
+    ASSERT_OK(terminal.requestsClear("NDS0:"));
+    EXPECT_OK(terminal.expectRequests("NDS0:", 0));
+}
+
 TEST_F(NdisDevice, OnlyRecordingDevicesAnswer) {
     for (const char* device : {"COM1:", "RDO1:", "NDS1:", ""}) {
         const Result result = terminal.requests(device);

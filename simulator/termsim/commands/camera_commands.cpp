@@ -2,6 +2,7 @@
 // the pictures left on the device.
 #include <charconv>
 
+#include "simulator/automation/parse.h"
 #include "simulator/camera/camera_faults.h"
 #include "simulator/termsim/commands/command_groups.h"
 
@@ -68,6 +69,40 @@ std::vector<Command> cameraCommands() {
          .minArgs = 1,
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) { return c.terminal.cameraFail(a[0].text); }},
+        {.name = "camera reads",
+         .usage = "camera reads",
+         .summary = "lists the reads of CAM1: since the last requests clear: length word and bytes delivered",
+         .maxArgs = 0,
+         .run = [](CommandContext& c, Args) { return c.terminal.cameraReads(); }},
+        {.name = "expect read",
+         .usage = "expect read INDEX LENGTHWORD [BYTES]",
+         .summary = "the INDEX-th read of CAM1: (from 1) had that length word and delivered BYTES bytes",
+         .minArgs = 2,
+         .maxArgs = 3,
+         .expectation = true,
+         .run = [](CommandContext& c, Args a) {
+             auto index = parseUnsigned(a[0].text);
+             if (!index || *index == 0) return Result::failure("\"" + a[0].text + "\" is not an index from 1");
+             auto word = parseDword(a[1].text);
+             if (!word) return Result::failure("\"" + a[1].text + "\" is not a length word");
+             std::optional<DWORD> bytes;
+             if (a.size() > 2) {
+                 bytes = parseDword(a[2].text);
+                 if (!bytes) return Result::failure("\"" + a[2].text + "\" is not a count of bytes");
+             }
+             return c.terminal.expectCameraRead(*index, *word, bytes);
+         }},
+        {.name = "expect reads",
+         .usage = "expect reads COUNT",
+         .summary = "exactly COUNT reads of CAM1: since the last requests clear",
+         .minArgs = 1,
+         .maxArgs = 1,
+         .expectation = true,
+         .run = [](CommandContext& c, Args a) {
+             auto count = parseUnsigned(a[0].text);
+             if (!count) return Result::failure("\"" + a[0].text + "\" is not a count");
+             return c.terminal.expectCameraReads(*count);
+         }},
         {.name = "expect image",
          .usage = "expect image DEVPATH WxH [bmp|jpg]",
          .summary = "the file is a picture of that size that decodes as that format",

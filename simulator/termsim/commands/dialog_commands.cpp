@@ -81,6 +81,21 @@ std::vector<Command> dialogCommands() {
              if (!cursor) return Result::failure("\"" + a[0].text + "\" is not one of wait, arrow, none");
              return c.terminal.expectCursor(*cursor);
          }},
+        {.name = "expect dialog-result",
+         .usage = "expect dialog-result TITLE VALUE",
+         .summary = "the modal dialog titled TITLE that ended last returned VALUE to its program",
+         .details = "What DialogBoxParamW (or MessageBoxW, by its caption) returned, decimal or 0x hex,\n"
+                    "may be negative. The latest 100 modal dialogs that ended are kept.",
+         .minArgs = 2,
+         .maxArgs = 2,
+         .expectation = true,
+         .run = [](CommandContext& c, Args a) {
+             const std::string& text = a[1].text;
+             char* end = nullptr;
+             const long value = std::strtol(text.c_str(), &end, 0);
+             if (text.empty() || *end != 0) return Result::failure("\"" + text + "\" is not a number");
+             return c.terminal.expectDialogResult(a[0].text, value);
+         }},
     };
 }
 

@@ -9,6 +9,12 @@ namespace {
 // What `radio wlan|bt …` does to one radio.
 Result setRadio(CommandContext& c, Radio radio, Args a) {
     const std::string& what = a[0].text;
+    if (what == "query-result") {
+        if (a.size() != 2) return Result::failure("radio " + std::string(radioName(radio)) + " query-result needs N");
+        auto value = parseInteger(a[1].text);
+        if (!value) return Result::failure("\"" + a[1].text + "\" is not a whole number");
+        return c.terminal.radioQueryResult(radio, *value);
+    }
     if (what == "delay") {
         if (a.size() != 2) return Result::failure("radio " + std::string(radioName(radio)) + " delay needs MS");
         auto ms = parseDword(a[1].text);
@@ -20,18 +26,23 @@ Result setRadio(CommandContext& c, Radio radio, Args a) {
     if (what == "off") return c.terminal.radioPower(radio, RadioPower::Off);
     if (what == "unknown") return c.terminal.radioPower(radio, RadioPower::Unknown);
     if (what == "fail-set") return c.terminal.radioSwitchFails(radio, true);
-    if (what == "ok") return c.terminal.radioSwitchFails(radio, false);
-    return Result::failure("\"" + what + "\" is none of on, off, unknown, fail-set, ok, delay");
+    if (what == "ok") {
+        c.terminal.radioQueryResult(radio, std::nullopt);
+        return c.terminal.radioSwitchFails(radio, false);
+    }
+    return Result::failure("\"" + what + "\" is none of on, off, unknown, fail-set, query-result, ok, delay");
 }
 
 Command radioCommand(Radio radio, const char* longName) {
     const std::string name = "radio " + std::string(radioName(radio));
     return {.name = name,
-            .usage = name + " on|off|unknown|fail-set|ok|delay MS",
+            .usage = name + " on|off|unknown|fail-set|query-result N|ok|delay MS",
             .summary = std::string("sets the ") + longName + " radio's state or fault switches",
             .details = "on, off: the radio's power. unknown: the state query fails (-1) until a switch "
-                       "succeeds. fail-set: switching fails (0) and changes nothing; ok: it works again. "
-                       "delay MS: each switch takes MS milliseconds of device time.",
+                       "succeeds. fail-set: switching fails (0) and changes nothing. query-result N: the "
+                       "state query returns N (a 32-bit number, may be negative) instead of 0, still writing "
+                       "the state when it is known (except for -1). ok: switching works and the query "
+                       "answers as usual again. delay MS: each switch takes MS milliseconds of device time.",
             .minArgs = 1,
             .maxArgs = 2,
             .run = [radio](CommandContext& c, Args a) { return setRadio(c, radio, a); }};

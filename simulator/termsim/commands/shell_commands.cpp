@@ -38,6 +38,14 @@ std::vector<Command> shellCommands() {
              if (!open) return notOneOf(a[0].text, "open", "close");
              return c.terminal.startMenu(*open);
          }},
+        {.name = "activate",
+         .usage = "activate TITLE",
+         .summary = "brings a running program's window to the front, as the shell's task list does",
+         .details = "The window becomes the foreground window (SetForegroundWindow), also a hidden one:\n"
+                    "its owned windows, such as its menu bar, come to the top and its thread gets the keys.",
+         .minArgs = 1,
+         .maxArgs = 1,
+         .run = [](CommandContext& c, Args a) { return c.terminal.activate(WindowSelector::parse(a[0].text)); }},
         {.name = "sip",
          .usage = "sip show|hide",
          .summary = "shows or hides the input panel, as SipShowIM does",
