@@ -81,6 +81,7 @@ CommandTable standardCommands() {
     table.add(commands::batteryCommands());
     table.add(commands::radioCommands());
     table.add(commands::requestCommands());
+    table.add(commands::recordCommands());
     return table;
 }
 
