@@ -145,8 +145,9 @@ def main():
             return 1
         run("expect radio wlan off")
         driver.find_element(By.ID, "record").click()
-        wait.until(console_has("recorded"))
+        wait.until(lambda d: re.search(r"recorded \d+ lines? to", d.find_element(By.ID, "console").text))
         if screenshot:
+            driver.execute_script("window.scrollTo(0, 0)")
             driver.save_screenshot(screenshot)
         driver.find_element(By.ID, "quit").click()
         view.wait(timeout=20)
