@@ -1,6 +1,7 @@
 // The debug log's record, its waiters and its echo to stderr.
 #include "platform/debug/debug_log.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -64,6 +65,17 @@ bool DebugLog::waitFor(const std::function<bool(const LogLine&)>& predicate,
             firstSequence_ + lines_.size() == nextSequence)
             return false;
     }
+}
+
+std::vector<LogLine> DebugLog::linesFrom(uint64_t& sequence, std::chrono::milliseconds hostTimeout) const {
+    std::unique_lock lock(mutex_);
+    const auto next = [&] { return firstSequence_ + lines_.size(); };
+    appended_.wait_for(lock, hostTimeout, [&] { return next() > sequence; });
+    std::vector<LogLine> found;
+    const uint64_t from = std::max(sequence, firstSequence_);
+    for (uint64_t i = from; i < next(); ++i) found.push_back(lines_[static_cast<size_t>(i - firstSequence_)]);
+    sequence = std::max(sequence, next());
+    return found;
 }
 
 DebugLog& debugLog() {

@@ -42,6 +42,11 @@ class DebugLog {
     bool waitFor(const std::function<bool(const LogLine&)>& predicate,
                  std::chrono::milliseconds hostTimeout) const;
 
+    // The lines from running number `sequence` on (0 is the first line since
+    // boot; lines a clear dropped are skipped), waiting (host time) until there
+    // is one; `sequence` moves past the last line returned. Empty on timeout.
+    std::vector<LogLine> linesFrom(uint64_t& sequence, std::chrono::milliseconds hostTimeout) const;
+
   private:
     mutable std::mutex mutex_;
     mutable std::condition_variable appended_;

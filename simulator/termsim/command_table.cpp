@@ -82,6 +82,7 @@ CommandTable standardCommands() {
     table.add(commands::radioCommands());
     table.add(commands::requestCommands());
     table.add(commands::faultCommands());
+    table.add(commands::recordCommands());
     return table;
 }
 

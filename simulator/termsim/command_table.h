@@ -22,6 +22,7 @@
 namespace sim {
 
 class CommandTable;
+class Recorder;
 
 // What a command runs with.
 struct CommandContext {
@@ -31,6 +32,8 @@ struct CommandContext {
     std::filesystem::path hostBase;
     // Set by `quit`: the rest of the input is skipped.
     bool stopRequested = false;
+    // What `record start` writes to; null where nothing records.
+    Recorder* recorder = nullptr;
 
     std::filesystem::path hostPath(std::string_view path) const;
 };

@@ -27,6 +27,7 @@ void ScriptRunner::runFile(const std::filesystem::path& file) {
 void ScriptRunner::runText(std::string_view text, const std::string& name, const std::filesystem::path& hostBase) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
     CommandContext context{terminal_, commands_, hostBase};
+    context.recorder = options_.recorder;
     size_t number = 0;
     while (!text.empty() && !stopped_) {
         size_t end = text.find('\n');
@@ -39,6 +40,7 @@ void ScriptRunner::runText(std::string_view text, const std::string& name, const
 
 void ScriptRunner::runConsole(std::istream& in, bool interactive) {
     CommandContext context{terminal_, commands_, std::filesystem::current_path()};
+    context.recorder = options_.recorder;
     std::string line;
     size_t number = 0;
     while (!stopped_) {
@@ -93,6 +95,7 @@ bool ScriptRunner::runLine(std::string_view text, const std::string& name, size_
         fail(result.message);
     } else {
         if (command.expectation) ++passed_;
+        if (context.recorder) context.recorder->commandRan(command, shown);
         if (!quiet && !result.message.empty()) out_ << result.message << '\n';
         if (!quiet) out_ << "OK" << '\n';
     }

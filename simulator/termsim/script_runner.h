@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "simulator/termsim/command_table.h"
+#include "simulator/termsim/recorder.h"
 
 namespace sim {
 
@@ -19,6 +20,8 @@ public:
     struct Options {
         // Print each command ("> start ProofApp") before its result.
         bool echoCommands = true;
+        // Where `record start` records; every command that succeeds is offered to it.
+        Recorder* recorder = nullptr;
     };
 
     ScriptRunner(Terminal& terminal, const CommandTable& commands, std::ostream& out, Options options);
@@ -37,6 +40,8 @@ public:
     int passed() const { return passed_; }
     int failed() const { return failed_; }
     bool allPassed() const { return failed_ == 0; }
+    // `quit` ended the input.
+    bool stopped() const { return stopped_; }
     std::string summary() const;  // "N passed, N failed"
 
 private:

@@ -31,6 +31,7 @@ std::vector<Command> batteryCommands();   // battery, battery fail/ok
 std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
 std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
 std::vector<Command> faultCommands();     // imaging, memory, reg fail, string missing
+std::vector<Command> recordCommands();    // record start, record stop
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);
