@@ -37,6 +37,14 @@ std::string hexBytes(const std::vector<BYTE>& data) {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// Why a script's text cannot be stored as given: the value would hold
+// something else (cut at a NUL, or a malformed sequence replaced).
+std::optional<std::string> textProblem(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return "a text cannot hold a NUL character";
+    if (!platform::text::toUtf16Exact(text)) return "\"" + text + "\" is not valid UTF-8";
+    return std::nullopt;
+}
+
 }  // namespace
 
 RegValue RegValue::dword(DWORD value) {
@@ -145,11 +153,13 @@ std::optional<RegValue> parseRegValue(std::string_view typeName, const std::vect
     }
     if (typeName == "sz" || typeName == "expand_sz") {
         if (words.size() != 1) return fail("a text value takes one text; quote a text with blanks");
+        if (auto problem = textProblem(words[0])) return fail(*problem);
         return typeName == "sz" ? RegValue::sz(words[0]) : RegValue::expandSz(words[0]);
     }
     if (typeName == "multi_sz") {
         for (const auto& s : words) {
             if (s.empty()) return fail("a multi_sz cannot hold an empty string: it would end the list");
+            if (auto problem = textProblem(s)) return fail(*problem);
         }
         return RegValue::multiSz(words);
     }

@@ -39,6 +39,8 @@ TEST(Parse, HotkeyModifiers) {
         {"SHIFT", 0x0004u, "SHIFT"},    {"WIN", 0x0008u, "WIN"},       {"KEYUP", 0x1000u, "KEYUP"},
         {"ALT+SHIFT", 0x0005u, "ALT+SHIFT"},  {"keyup+ctl", 0x1002u, "CTL+KEYUP"},
         {"0x1001", 0x1001u, "ALT+KEYUP"}, {"0x20", 0x20u, "0x20"},     {"ALT+", std::nullopt, ""},
+        // Flags without a name make the whole value a number, which reads back.
+        {"0x21", 0x21u, "0x21"},        {"0xFFFFFFFF", 0xFFFFFFFFu, "0xFFFFFFFF"}, {"0x100000000", std::nullopt, ""},
         {"", std::nullopt, ""},         {"ALT SHIFT", std::nullopt, ""}, {"META", std::nullopt, ""},
         {"+ALT", std::nullopt, ""},
     };
@@ -46,6 +48,7 @@ TEST(Parse, HotkeyModifiers) {
         EXPECT_EQ(parseModifiers(c.text), c.expected) << '"' << c.text << '"';
         if (c.expected) {
             EXPECT_EQ(modifiersText(*c.expected), c.written) << c.text;
+            EXPECT_EQ(parseModifiers(modifiersText(*c.expected)), c.expected) << c.text;
         }
     }
 }
@@ -157,6 +160,10 @@ TEST(RegValueText, RefusesBadData) {
         {"dword", {"-1"}},    {"sz", {}},                 {"sz", {"two", "words"}},
         {"multi_sz", {"a", ""}},  // an empty string would end the list early
         {"binary", {"xyz"}},  {"qword", {"1"}},           {"DWORD", {"1"}},
+        // Text that would be stored as something else: cut at a NUL, or a
+        // malformed UTF-8 sequence replaced.
+        {"sz", {std::string("a\0b", 3)}}, {"expand_sz", {"\xE2\x28\xA1"}}, {"multi_sz", {"ok", "\xFF"}},
+        {"multi_sz", {std::string("a\0", 2)}},
     };
     for (const auto& c : cases) {
         std::string reason;
