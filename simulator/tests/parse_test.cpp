@@ -4,6 +4,7 @@
 
 #include "simulator/automation/parse.h"
 #include "simulator/automation/reg_value.h"
+#include "simulator/termsim/script_syntax.h"
 
 namespace sim {
 namespace {
@@ -121,6 +122,25 @@ TEST(Parse, DatesAndTimes) {
     EXPECT_EQ(parsed->hour, 13);
     EXPECT_EQ(parsed->minute, 45);
     EXPECT_EQ(parsed->second, 7);
+}
+
+TEST(RegValueText, WhatRegGetShowsReadsBack) {
+    // reg get prints describe(); reg set and expect reg take its words.
+    const RegValue values[] = {RegValue::dword(42), RegValue::dword(0xFFFFFFFF), RegValue::sz("Tern 70"),
+                               RegValue::expandSz("%x%"), RegValue::multiSz({"a", "b c"}),
+                               RegValue::binary({1, 0xff})};
+    for (const auto& value : values) {
+        const auto line = script::parseLine(value.describe());
+        ASSERT_FALSE(line.error) << value.describe();
+        std::vector<std::string> words;
+        for (size_t i = 1; i < line.words.size(); ++i) words.push_back(line.words[i].text);
+        std::string reason;
+        EXPECT_EQ(parseRegValue(line.words[0].text, words, &reason), value) << value.describe() << ": " << reason;
+        EXPECT_TRUE(value.matches(words)) << value.describe();
+    }
+    // The decimal must be the number's own.
+    EXPECT_FALSE(parseRegValue("dword", {"0x2A", "(41)"}, nullptr));
+    EXPECT_FALSE(RegValue::dword(42).matches({"0x2A", "(41)"}));
 }
 
 TEST(RegValueText, ParsesEachType) {
