@@ -122,10 +122,13 @@ std::optional<DibHeader> parseDibHeader(std::span<const uint8_t> bytes, DibHeigh
     size_t offset = headerSize;
     if (compression == BI_BITFIELDS) {
         // The masks follow a 40-byte header; the longer headers hold them.
+        // A header between the two cuts its masks short.
         const uint8_t* masks = bytes.data() + kInfoHeaderSize;
         if (headerSize == kInfoHeaderSize) {
             if (bytes.size() < offset + 12) return fail(ERROR_INVALID_DATA);
             offset += 12;
+        } else if (headerSize < kInfoHeaderSize + 12) {
+            return fail(ERROR_INVALID_DATA);
         }
         for (int i = 0; i < 3; ++i) f.masks[i] = readLe32(masks + 4 * i);
         for (uint32_t mask : f.masks)

@@ -2,6 +2,11 @@
 // program and runs its WinMain.
 #include <windows.h>
 
+#include <elf.h>
+#include <link.h>
+
+#include <cstring>
+
 #include "module_search.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/process.h"
@@ -14,6 +19,34 @@ namespace {
 using namespace platform::kernel;
 using WinMainProc = int(WINAPI*)(HINSTANCE, HINSTANCE, LPWSTR, int);
 constexpr int kShowWindowDefault = 5;  // SW_SHOW
+
+// The host's own machine, which a loadable program is built for.
+#if defined(__x86_64__)
+constexpr int kHostMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr int kHostMachine = EM_AARCH64;
+#elif defined(__arm__)
+constexpr int kHostMachine = EM_ARM;
+#elif defined(__i386__)
+constexpr int kHostMachine = EM_386;
+#else
+constexpr int kHostMachine = EM_NONE;  // not checked
+#endif
+
+// Whether the image's header is that of a program this host can load: an ELF
+// shared object of the host's word size, byte order and machine. Anything
+// else (an object file, another machine's program) would only fail in the new
+// process, after the call had reported it started.
+bool loadableHeader(const std::vector<char>& bytes) {
+    ElfW(Ehdr) header;
+    if (bytes.size() < sizeof header) return false;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return false;
+    const int wordSize = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    if (header.e_ident[EI_CLASS] != wordSize || header.e_ident[EI_DATA] != ELFDATA2LSB) return false;
+    if (header.e_type != ET_DYN) return false;
+    return kHostMachine == EM_NONE || header.e_machine == kHostMachine;
+}
 
 // The process's main thread: load the program, run WinMain, return its result.
 DWORD runProgram(const std::u16string& imagePath, const std::u16string& commandLine) {
@@ -53,7 +86,7 @@ extern "C" BOOL WINAPI CreateProcessW(LPCWSTR pszImageName, LPCWSTR pszCmdLine, 
         setLastError(error);
         return FALSE;
     }
-    if (image->bytes.size() < 4 || image->bytes[0] != 0x7F || image->bytes[1] != 'E') {
+    if (!loadableHeader(image->bytes)) {
         setLastError(ERROR_BAD_EXE_FORMAT);
         return FALSE;
     }

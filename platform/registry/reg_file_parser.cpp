@@ -109,6 +109,9 @@ class Parser {
         if (close == std::u16string_view::npos) return fail("key line has no closing ']'");
         if (close + 1 != line.size()) return fail("unexpected text after the key's ']'");
         std::u16string_view inside = line.substr(1, close - 1);
+        // Lines end at a line feed, so a lone carriage return is part of the
+        // name; no .reg file could hold that name again, so it is refused.
+        if (inside.find(u'\r') != std::u16string_view::npos) return fail("key name holds a carriage return");
         bool deleting = !inside.empty() && inside.front() == u'-';
         if (deleting) inside.remove_prefix(1);
 
@@ -174,6 +177,7 @@ class Parser {
         } else if (auto failure = parseQuoted(line, name)) {
             return failure;
         }
+        if (name.find(u'\r') != std::u16string::npos) return fail("value name holds a carriage return");
         if (name.size() > kMaxValueNameLength)
             return fail("value name longer than " + std::to_string(kMaxValueNameLength) +
                         " characters");

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
+#include "platform/files/host_file.h"
 #include "platform/text/utf.h"
 #include "reg_file_parser.h"
 #include "reg_file_text.h"
@@ -74,10 +74,10 @@ RegFileResult importRegText(std::u16string_view text, const std::string& sourceN
 }
 
 RegFileResult importRegFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return failure(file.string() + ": cannot be read: " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return failure(file.string() + ": read error");
+    std::string why;
+    auto read = platform::files::readWholeHostFile(file, kMaxRegFileBytes, &why);
+    if (!read) return failure(why);
+    const std::string& bytes = *read;
     DecodedText decoded = decodeRegFileBytes(bytes);
     if (!decoded.error.empty())
         return failure(file.string() + ":" + std::to_string(decoded.errorLine) + ": " +

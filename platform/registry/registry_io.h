@@ -6,6 +6,7 @@
 
 #include <windef.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct RegFileResult {
 // before anything is applied, and applied at once, so a malformed file changes
 // nothing and no reader sees half of a file.
 RegFileResult importRegFile(const std::filesystem::path& file);
+// importRegFile refuses anything but a regular file, and a file larger than
+// this, before reading it.
+inline constexpr uint64_t kMaxRegFileBytes = 16 * 1024 * 1024;
 RegFileResult importRegText(std::u16string_view text, const std::string& sourceName);
 
 // Writes the key and everything below it as a version 5.00 .reg file (UTF-16LE

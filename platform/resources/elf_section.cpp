@@ -60,7 +60,11 @@ std::optional<std::span<const uint8_t>> findElfSection(std::span<const uint8_t> 
     if (tableAt == 0 || entrySize < minimumEntry || !in.has(tableAt, entrySize)) return std::nullopt;
     // Many sections: the real count and name-table index live in section 0.
     if (count == 0) count = in.read(tableAt + l.sizeAt, w);
-    if (namesIndex == SHN_XINDEX) namesIndex = in.read(tableAt + (l.is64 ? 40 : 24), 4);  // sh_link
+    if (namesIndex == SHN_XINDEX) {
+        const uint64_t linkAt = tableAt + (l.is64 ? 40 : 24);  // sh_link, past the fields checked above
+        if (!in.has(linkAt, 4)) return std::nullopt;
+        namesIndex = in.read(linkAt, 4);
+    }
     if (count > image.size() / entrySize || !in.has(tableAt, count * entrySize) || namesIndex >= count)
         return std::nullopt;
 

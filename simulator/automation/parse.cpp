@@ -80,7 +80,7 @@ bool sameWordIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<UINT> parseModifiers(std::string_view text) {
     if (text.empty()) return std::nullopt;
     if (sameWordIgnoringCase(text, "none")) return 0u;
-    if (auto number = parseUnsigned(text, 0xFFFF)) return static_cast<UINT>(*number);
+    if (auto number = parseUnsigned(text, UINT32_MAX)) return static_cast<UINT>(*number);
     UINT modifiers = 0;
     while (!text.empty()) {
         const size_t plus = text.find('+');
@@ -109,11 +109,12 @@ std::string modifiersText(UINT modifiers) {
         if (!text.empty()) text += '+';
         text += entry.word;
     }
-    if (const UINT rest = modifiers & ~named) {
+    if (modifiers & ~named) {
+        // Flags without a name: the whole value as one number, which reads
+        // back (names and a number cannot be mixed).
         char number[16];
-        std::snprintf(number, sizeof number, "0x%X", rest);
-        if (!text.empty()) text += '+';
-        text += number;
+        std::snprintf(number, sizeof number, "0x%X", modifiers);
+        return number;
     }
     return text.empty() ? "none" : text;
 }

@@ -37,6 +37,24 @@ std::string hexBytes(const std::vector<BYTE>& data) {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// A dword's words: one number, optionally followed by its decimal in
+// parentheses, as describe() writes it ("0x0000002A (42)"), so that what
+// `reg get` prints reads back.
+std::optional<DWORD> dwordOfWords(const std::vector<std::string>& words) {
+    if (words.empty() || words.size() > 2) return std::nullopt;
+    auto value = parseDword(words[0]);
+    if (value && words.size() == 2 && words[1] != "(" + std::to_string(*value) + ")") return std::nullopt;
+    return value;
+}
+
+// Why a script's text cannot be stored as given: the value would hold
+// something else (cut at a NUL, or a malformed sequence replaced).
+std::optional<std::string> textProblem(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return "a text cannot hold a NUL character";
+    if (!platform::text::toUtf16Exact(text)) return "\"" + text + "\" is not valid UTF-8";
+    return std::nullopt;
+}
+
 }  // namespace
 
 RegValue RegValue::dword(DWORD value) {
@@ -116,7 +134,7 @@ std::string RegValue::describe() const {
 bool RegValue::matches(const std::vector<std::string>& words) const {
     if (type == REG_DWORD) {
         auto value = asDword();
-        auto expected = words.size() == 1 ? parseDword(words[0]) : std::nullopt;
+        auto expected = dwordOfWords(words);
         return value && expected && *value == *expected;
     }
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
@@ -138,18 +156,22 @@ std::optional<RegValue> parseRegValue(std::string_view typeName, const std::vect
         return std::nullopt;
     };
     if (typeName == "dword") {
-        if (words.size() != 1) return fail("a dword takes one number");
-        auto value = parseDword(words[0]);
-        if (!value) return fail("\"" + words[0] + "\" is not a 32-bit number (decimal or 0x hex)");
+        if (words.empty() || words.size() > 2) return fail("a dword takes one number");
+        auto value = dwordOfWords(words);
+        if (!value && !parseDword(words[0]))
+            return fail("\"" + words[0] + "\" is not a 32-bit number (decimal or 0x hex)");
+        if (!value) return fail("\"" + words[1] + "\" is not the number's decimal in parentheses");
         return RegValue::dword(*value);
     }
     if (typeName == "sz" || typeName == "expand_sz") {
         if (words.size() != 1) return fail("a text value takes one text; quote a text with blanks");
+        if (auto problem = textProblem(words[0])) return fail(*problem);
         return typeName == "sz" ? RegValue::sz(words[0]) : RegValue::expandSz(words[0]);
     }
     if (typeName == "multi_sz") {
         for (const auto& s : words) {
             if (s.empty()) return fail("a multi_sz cannot hold an empty string: it would end the list");
+            if (auto problem = textProblem(s)) return fail(*problem);
         }
         return RegValue::multiSz(words);
     }

@@ -58,6 +58,11 @@ public:
     static constexpr DWORD kKilledExitCode = 1;
     // The fastest the device clock may run (device ms per host ms).
     static constexpr double kMaxClockRate = 1000000;
+    // The slowest: a thousandth of real time. Slower, a short wait would
+    // outlast any run.
+    static constexpr double kMinClockRate = 0.001;
+    // The longest wait and timeout a script may ask for: one day.
+    static constexpr uint64_t kMaxWaitMs = 24ull * 60 * 60 * 1000;
 
     explicit Terminal(Device& device);
 
@@ -93,6 +98,8 @@ public:
     // ---- files ---------------------------------------------------------------
     // A device path that names a folder (or ends with "\") receives the file
     // under its own name; likewise a host folder for fileGet.
+    // filePut copies only a regular host file of at most kMaxFilePutBytes.
+    static constexpr uint64_t kMaxFilePutBytes = 256 * 1024 * 1024;
     Result filePut(const std::filesystem::path& hostFile, std::string_view devicePath);
     Result fileGet(std::string_view devicePath, const std::filesystem::path& hostFile);
     // One line per entry: "<DIR>" or the size, then the name; sorted by name.

@@ -2,6 +2,8 @@
 // thread through its request message.
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
@@ -38,13 +40,23 @@ constexpr ExportArgs kExports[] = {
     {"CamSetOption", 0, SIZE_MAX}, {"CamGetOption", 0, 0}, {"CamZoomInOut", 1, 1},
 };
 
-std::optional<long> parseSigned(std::string_view text) {
+// The ranges a number must fall in to be passed as given: an int field, or a
+// DWORD argument (which may be written as a negative int, as -1).
+constexpr int64_t kIntMin = INT32_MIN, kIntMax = INT32_MAX, kDwordMax = UINT32_MAX;
+
+std::optional<int64_t> parseSigned(std::string_view text, int64_t min, int64_t max) {
     std::string s(text);
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
-    long value = std::strtol(s.c_str(), &end, 0);
-    if (*end != 0) return std::nullopt;
+    errno = 0;
+    const long long value = std::strtoll(s.c_str(), &end, 0);
+    if (*end != 0 || errno == ERANGE || value < min || value > max) return std::nullopt;
     return value;
+}
+
+std::string notANumber(std::string_view text, int64_t max) {
+    return "not a number from " + std::to_string(kIntMin) + " to " + std::to_string(max) + ": \"" +
+           std::string(text) + "\"";
 }
 
 bool copyPath(WCHAR (&field)[MAX_PATH], std::string_view text) {
@@ -69,8 +81,9 @@ std::optional<std::string> fillOptions(CAMAPP_REQUEST& req, const std::vector<st
             if (!copyPath(req.szPath, text)) return "path is longer than 259 characters";
             continue;
         }
-        auto value = parseSigned(text);
-        if (!value) return "not a number for " + key + ": \"" + std::string(text) + "\"";
+        const bool dword = key == "dwUserData" || key == "dwReserved";
+        auto value = parseSigned(text, kIntMin, dword ? kDwordMax : kIntMax);
+        if (!value) return key + ": " + notANumber(text, dword ? kDwordMax : kIntMax);
         int n = static_cast<int>(*value);
         if (key == "nResolution") opt.nResolution = n;
         else if (key == "nSaveFormat") opt.nSaveFormat = n;
@@ -95,8 +108,8 @@ std::optional<std::string> fillRequest(CAMAPP_REQUEST& req, std::string_view nam
     }
     if (name == "CamInit") {
         for (size_t i = 0; i < args.size() && i < 2; ++i) {
-            auto value = parseSigned(args[i]);
-            if (!value) return "not a number: \"" + args[i] + "\"";
+            auto value = parseSigned(args[i], kIntMin, kDwordMax);
+            if (!value) return notANumber(args[i], kDwordMax);
             req.adwArg[i == 0 ? 0 : 1] = static_cast<DWORD>(*value);
         }
         if (args.size() == 3) {
@@ -106,8 +119,8 @@ std::optional<std::string> fillRequest(CAMAPP_REQUEST& req, std::string_view nam
         return std::nullopt;
     }
     if (!args.empty()) {
-        auto value = parseSigned(args[0]);
-        if (!value) return "not a number: \"" + args[0] + "\"";
+        auto value = parseSigned(args[0], kIntMin, kDwordMax);
+        if (!value) return notANumber(args[0], kDwordMax);
         if (name == "CamFlashOnOff" && *value != 0 && *value != 1) return "CamFlashOnOff takes 0 or 1";
         if (name == "CamRawData" && (*value < 0 || *value > CAMAPP_RAW_BUFFER_BYTES))
             return "CamRawData takes a count of 0 to " + std::to_string(CAMAPP_RAW_BUFFER_BYTES);

@@ -11,8 +11,8 @@ namespace sim {
 
 Result Terminal::clockRate(double rate) {
     settle();
-    if (!std::isfinite(rate) || rate <= 0 || rate > kMaxClockRate) {
-        return Result::failure("the clock rate must be above 0 and at most " + std::to_string(int(kMaxClockRate)));
+    if (!std::isfinite(rate) || rate < kMinClockRate || rate > kMaxClockRate) {
+        return Result::failure("the clock rate must be at least 0.001 and at most " + std::to_string(int(kMaxClockRate)));
     }
     platform::kernel::deviceClock().setRate(rate);
     return Result::success();

@@ -3,13 +3,20 @@
 // own rules (paths, sharing) apply to the simulator as they do to programs.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "simulator/automation/device_files.h"
 #include "simulator/automation/error_text.h"
 #include "simulator/automation/terminal.h"
+#include "platform/files/host_file.h"
+#include "platform/files/unique_fd.h"
 #include "platform/text/utf.h"
 
 namespace fs = std::filesystem;
@@ -223,8 +230,9 @@ std::optional<std::vector<uint8_t>> readDeviceFile(std::string_view devicePath, 
 
 Result Terminal::filePut(const fs::path& hostFile, std::string_view devicePath) {
     settle();
-    std::ifstream in(hostFile, std::ios::binary);
-    if (!in || fs::is_directory(hostFile)) return Result::failure("cannot read " + hostFile.string());
+    std::string why;
+    auto in = platform::files::openHostFile(hostFile, kMaxFilePutBytes, &why);
+    if (!in) return Result::failure(why);
 
     std::string target(devicePath);
     if (target.ends_with('\\') || isFolder(target)) target = joinDevicePath(target, hostFile.filename().string());
@@ -236,24 +244,24 @@ Result Terminal::filePut(const fs::path& hostFile, std::string_view devicePath) 
 
     std::vector<char> buffer(kChunk);
     uint64_t total = 0;
-    while (in) {
-        in.read(buffer.data(), buffer.size());
-        DWORD count = static_cast<DWORD>(in.gcount());
-        if (count == 0) break;
-        DWORD written = 0;
-        if (!WriteFile(file.get(), buffer.data(), count, &written, nullptr) || written != count) {
-            DWORD error = GetLastError();
-            // A half-written copy would pass for the file; leave none.
-            file.close();
-            DeleteFileW(wideTarget.c_str());
-            return Result::failure("cannot write " + target + ": " + errorText(error));
-        }
-        total += written;
-    }
-    if (in.bad()) {
+    // A half-written copy would pass for the file; leave none.
+    auto abandon = [&](const std::string& why) {
         file.close();
         DeleteFileW(wideTarget.c_str());
-        return Result::failure("cannot read " + hostFile.string());
+        return Result::failure(why);
+    };
+    for (;;) {
+        const long count = platform::files::readHostFile(*in, buffer.data(), buffer.size());
+        if (count < 0) return abandon(hostFile.string() + ": cannot be read: " + std::strerror(errno));
+        if (count == 0) break;
+        if (total + static_cast<uint64_t>(count) > kMaxFilePutBytes)  // it grew while being copied
+            return abandon(hostFile.string() + ": cannot be read: it is larger than " +
+                           std::to_string(kMaxFilePutBytes) + " bytes");
+        DWORD written = 0;
+        if (!WriteFile(file.get(), buffer.data(), static_cast<DWORD>(count), &written, nullptr) ||
+            written != static_cast<DWORD>(count))
+            return abandon("cannot write " + target + ": " + errorText(GetLastError()));
+        total += written;
     }
     return Result::success("wrote " + std::to_string(total) + " bytes to " + target);
 }
@@ -269,38 +277,59 @@ Result Terminal::fileGet(std::string_view devicePath, const fs::path& hostFile) 
     fs::path target = hostFile;
     if (fs::is_directory(target)) target /= splitLast(devicePath).second;
     std::error_code ignored;
+    // Through a link to where it leads, so that the link stays a link.
+    if (fs::is_symlink(fs::symlink_status(target, ignored))) {
+        const fs::path followed = fs::weakly_canonical(target, ignored);
+        if (!ignored) target = followed;
+    }
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ignored);
-    // Written beside the target and renamed at the end, so a failed copy never
-    // replaces a good file with part of one.
-    fs::path partial = target;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return Result::failure("cannot write " + target.string());
-        std::vector<char> buffer(kChunk);
-        for (;;) {
-            DWORD read = 0;
-            if (!ReadFile(file.get(), buffer.data(), kChunk, &read, nullptr)) {
-                DWORD error = GetLastError();
-                out.close();
-                fs::remove(partial, ignored);
-                return Result::failure("cannot read " + std::string(devicePath) + ": " + errorText(error));
-            }
-            if (read == 0) break;
-            out.write(buffer.data(), read);
-        }
-        out.close();
-        if (!out) {
-            fs::remove(partial, ignored);
-            return Result::failure("cannot write " + target.string());
+    const fs::file_status status = fs::status(target, ignored);
+    // A character device (/dev/null, a terminal) is written straight through;
+    // replacing it would turn it into a plain file. Other special files are
+    // refused rather than replaced.
+    const bool device = fs::is_character_file(status);
+    if (fs::exists(status) && !device && !fs::is_regular_file(status))
+        return Result::failure("cannot write " + target.string() + ": not a regular file");
+
+    // A file is written beside the target under a fresh name and renamed at the
+    // end, so a failed copy never replaces a good file with part of one, and no
+    // file already there (a TARGET.part of someone's) is touched.
+    fs::path partial;
+    platform::files::UniqueFd out;
+    if (device) {
+        out.reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    } else {
+        for (unsigned attempt = 0; !out && attempt < 100; ++attempt) {
+            partial = target;
+            partial += ".part" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            out.reset(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!out && errno != EEXIST) break;
         }
     }
+    if (!out) return Result::failure("cannot write " + target.string() + ": " + std::strerror(errno));
+    auto abandon = [&](const std::string& why) {
+        out.reset();
+        if (!partial.empty()) fs::remove(partial, ignored);
+        return Result::failure(why);
+    };
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), buffer.data(), kChunk, &read, nullptr))
+            return abandon("cannot read " + std::string(devicePath) + ": " + errorText(GetLastError()));
+        if (read == 0) break;
+        for (DWORD done = 0; done < read;) {
+            const ssize_t count = ::write(out.get(), buffer.data() + done, read - done);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return abandon("cannot write " + target.string() + ": " + std::strerror(errno));
+            done += static_cast<DWORD>(count);
+        }
+    }
+    if (device) return Result::success();
+    if (::close(out.release()) != 0) return abandon("cannot write " + target.string() + ": " + std::strerror(errno));
     std::error_code error;
     fs::rename(partial, target, error);
-    if (error) {
-        fs::remove(partial, ignored);
-        return Result::failure("cannot write " + target.string() + ": " + error.message());
-    }
+    if (error) return abandon("cannot write " + target.string() + ": " + error.message());
     return Result::success();
 }
 

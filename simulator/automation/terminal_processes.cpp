@@ -90,6 +90,8 @@ Result Terminal::waitIdle(std::chrono::milliseconds hostTimeout) {
 Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> deviceTimeout) {
     settle();
     const uint64_t deviceTimeoutMs = deviceTimeout ? *deviceTimeout : patienceMs();
+    if (deviceTimeoutMs > kMaxWaitMs)
+        return Result::failure("a timeout is at most " + std::to_string(kMaxWaitMs) + " ms");
     if (instancesOf(program, false).empty()) return Result::failure(withExe(program) + " never ran");
     auto& clock = platform::kernel::deviceClock();
     const uint64_t deadline = clock.nowMs() + deviceTimeoutMs;
@@ -106,6 +108,7 @@ Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> devi
 
 Result Terminal::waitDeviceTime(uint64_t deviceMs) {
     settle();
+    if (deviceMs > kMaxWaitMs) return Result::failure("a wait is at most " + std::to_string(kMaxWaitMs) + " ms");
     // Sleep takes at most INFINITE - 1 ms at a time.
     while (deviceMs > 0) {
         DWORD step = static_cast<DWORD>(std::min<uint64_t>(deviceMs, INFINITE - 1));

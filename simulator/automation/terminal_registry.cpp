@@ -3,6 +3,7 @@
 #include <winreg.h>
 
 #include "platform/registry/registry_io.h"
+#include "platform/registry/registry_names.h"
 #include "simulator/automation/error_text.h"
 #include "simulator/automation/key_path.h"
 #include "simulator/automation/terminal.h"
@@ -117,6 +118,10 @@ Result Terminal::regSet(std::string_view key, std::string_view name, const RegVa
     auto named = openNamedKey(key, true, failure);
     if (!named) return failure;
     if (named->error != ERROR_SUCCESS) return named->cannot("create");
+    if (value.data.size() > platform::registry::kMaxValueDataSize)
+        return Result::failure("cannot set " + named->path.text + " " + valueLabel(name) + ": its data is " +
+                               std::to_string(value.data.size()) + " bytes, and a value holds at most " +
+                               std::to_string(platform::registry::kMaxValueDataSize));
     std::u16string wideName = platform::text::toUtf16(name);
     LONG error = RegSetValueExW(named->key->get(), wideName.c_str(), 0, value.type, value.data.data(),
                                 static_cast<DWORD>(value.data.size()));

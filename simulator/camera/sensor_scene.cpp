@@ -3,9 +3,9 @@
 #include <wingdi.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
+#include "platform/files/host_file.h"
 #include "platform/gdi/png_reader.h"
 #include "platform/gdi/surface.h"
 #include "platform/com/jpeg_file.h"
@@ -134,12 +134,9 @@ std::vector<Rgb> stretchToSensor(int width, int height, PixelAt pixelAt) {
 }  // namespace
 
 std::shared_ptr<const Scene> Scene::fromFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + file.string();
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto read = platform::files::readWholeHostFile(file, kMaxSceneFileBytes, error);
+    if (!read) return nullptr;
+    const std::vector<uint8_t> bytes(read->begin(), read->end());
     const auto name = file.filename().string();
     static constexpr uint8_t kPngMagic[] = {0x89, 'P', 'N', 'G'};
     if (bytes.size() >= 4 && std::equal(std::begin(kPngMagic), std::end(kPngMagic), bytes.begin())) {

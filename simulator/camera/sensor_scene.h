@@ -69,7 +69,10 @@ public:
     // later one in the host process.
     static std::shared_ptr<const Scene> testScene();
     // An image file (PNG or JPEG, told by its first bytes) stretched to the
-    // sensor's size. Null, with *error saying why, when it cannot be read.
+    // sensor's size. Null, with *error saying why, when it cannot be read;
+    // anything but a regular file of at most kMaxSceneFileBytes is refused
+    // before it is read.
+    static constexpr uint64_t kMaxSceneFileBytes = 64 * 1024 * 1024;
     static std::shared_ptr<const Scene> fromFile(const std::filesystem::path& file, std::string* error);
 
     // The sensor pixel at (x, y), 0 <= x < kSensorWidth, 0 <= y < kSensorHeight,

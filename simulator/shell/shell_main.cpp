@@ -4,6 +4,15 @@
 #include "shell_windows.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    // One shell owns the desktop; a second one leaves at once. The mutex is
+    // held until this shell ends.
+    HANDLE instanceMutex = CreateMutexW(nullptr, FALSE, u"Shell.exe instance");
+    if (!instanceMutex) return 1;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        OutputDebugStringW(u"Shell: another shell runs already\r\n");
+        CloseHandle(instanceMutex);
+        return ERROR_ALREADY_EXISTS;
+    }
     if (!shell::createDesktop(instance)) return 1;
     HWND startMenu = shell::createStartMenu(instance);
     if (!startMenu || !shell::createTaskbar(instance, startMenu) || !shell::createInputPanel(instance)) return 1;

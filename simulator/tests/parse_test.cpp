@@ -4,6 +4,7 @@
 
 #include "simulator/automation/parse.h"
 #include "simulator/automation/reg_value.h"
+#include "simulator/termsim/script_syntax.h"
 
 namespace sim {
 namespace {
@@ -39,6 +40,8 @@ TEST(Parse, HotkeyModifiers) {
         {"SHIFT", 0x0004u, "SHIFT"},    {"WIN", 0x0008u, "WIN"},       {"KEYUP", 0x1000u, "KEYUP"},
         {"ALT+SHIFT", 0x0005u, "ALT+SHIFT"},  {"keyup+ctl", 0x1002u, "CTL+KEYUP"},
         {"0x1001", 0x1001u, "ALT+KEYUP"}, {"0x20", 0x20u, "0x20"},     {"ALT+", std::nullopt, ""},
+        // Flags without a name make the whole value a number, which reads back.
+        {"0x21", 0x21u, "0x21"},        {"0xFFFFFFFF", 0xFFFFFFFFu, "0xFFFFFFFF"}, {"0x100000000", std::nullopt, ""},
         {"", std::nullopt, ""},         {"ALT SHIFT", std::nullopt, ""}, {"META", std::nullopt, ""},
         {"+ALT", std::nullopt, ""},
     };
@@ -46,6 +49,7 @@ TEST(Parse, HotkeyModifiers) {
         EXPECT_EQ(parseModifiers(c.text), c.expected) << '"' << c.text << '"';
         if (c.expected) {
             EXPECT_EQ(modifiersText(*c.expected), c.written) << c.text;
+            EXPECT_EQ(parseModifiers(modifiersText(*c.expected)), c.expected) << c.text;
         }
     }
 }
@@ -120,6 +124,25 @@ TEST(Parse, DatesAndTimes) {
     EXPECT_EQ(parsed->second, 7);
 }
 
+TEST(RegValueText, WhatRegGetShowsReadsBack) {
+    // reg get prints describe(); reg set and expect reg take its words.
+    const RegValue values[] = {RegValue::dword(42), RegValue::dword(0xFFFFFFFF), RegValue::sz("Tern 70"),
+                               RegValue::expandSz("%x%"), RegValue::multiSz({"a", "b c"}),
+                               RegValue::binary({1, 0xff})};
+    for (const auto& value : values) {
+        const auto line = script::parseLine(value.describe());
+        ASSERT_FALSE(line.error) << value.describe();
+        std::vector<std::string> words;
+        for (size_t i = 1; i < line.words.size(); ++i) words.push_back(line.words[i].text);
+        std::string reason;
+        EXPECT_EQ(parseRegValue(line.words[0].text, words, &reason), value) << value.describe() << ": " << reason;
+        EXPECT_TRUE(value.matches(words)) << value.describe();
+    }
+    // The decimal must be the number's own.
+    EXPECT_FALSE(parseRegValue("dword", {"0x2A", "(41)"}, nullptr));
+    EXPECT_FALSE(RegValue::dword(42).matches({"0x2A", "(41)"}));
+}
+
 TEST(RegValueText, ParsesEachType) {
     std::string reason;
     auto dword = parseRegValue("dword", {"0x2A"}, &reason);
@@ -157,6 +180,10 @@ TEST(RegValueText, RefusesBadData) {
         {"dword", {"-1"}},    {"sz", {}},                 {"sz", {"two", "words"}},
         {"multi_sz", {"a", ""}},  // an empty string would end the list early
         {"binary", {"xyz"}},  {"qword", {"1"}},           {"DWORD", {"1"}},
+        // Text that would be stored as something else: cut at a NUL, or a
+        // malformed UTF-8 sequence replaced.
+        {"sz", {std::string("a\0b", 3)}}, {"expand_sz", {"\xE2\x28\xA1"}}, {"multi_sz", {"ok", "\xFF"}},
+        {"multi_sz", {std::string("a\0", 2)}},
     };
     for (const auto& c : cases) {
         std::string reason;

@@ -59,7 +59,7 @@ TEST_F(ScriptRun, ErrorsNameTheirLineAndCountAsFailures) {
     EXPECT_EQ(got[0], "t.tsim:1: unknown command \"frobnicate\" (help lists the commands)");
     EXPECT_EQ(got[1], "t.tsim:2: usage: reg set KEY NAME dword|sz|expand_sz|multi_sz|binary DATA…");
     EXPECT_TRUE(got[2].starts_with("t.tsim:3: a quote opened in column 6")) << got[2];
-    EXPECT_EQ(got[3], "t.tsim:4: \"soon\" is not a time in milliseconds");
+    EXPECT_EQ(got[3], "t.tsim:4: \"soon\" is not a time in milliseconds (0 to 86400000)");
     EXPECT_TRUE(got[4].starts_with("t.tsim:5: cannot start NoSuchApp")) << got[4];
     EXPECT_EQ(got[5], "t.tsim:6: \"many\" is not a count");
     EXPECT_EQ(passed, 0);

@@ -1,6 +1,8 @@
 // The automation API's file operations.
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include "test_support.h"
 
 namespace sim {
@@ -72,6 +74,48 @@ TEST_F(TerminalFiles, FailedCopiesLeaveNothingHalfDone) {
     EXPECT_NE(shared.message.find("ERROR_SHARING_VIOLATION"), std::string::npos) << shared.message;
     CloseHandle(held);
     EXPECT_EQ(readFile(device.storageRoot() / "Nand/held.txt"), "precious");
+}
+
+TEST_F(TerminalFiles, HostFilesBesideOrBehindTheTargetSurvive) {
+    TempFolder host;
+    writeFile(host / "in.txt", "fresh");
+    ASSERT_OK(terminal.filePut(host / "in.txt", "\\Nand\\in.txt"));
+    // Someone's TARGET.part is left alone, and the target is replaced.
+    writeFile(host / "out.txt", "old");
+    writeFile(host / "out.txt.part", "someone's");
+    ASSERT_OK(terminal.fileGet("\\Nand\\in.txt", host / "out.txt"));
+    EXPECT_EQ(readFile(host / "out.txt"), "fresh");
+    EXPECT_EQ(readFile(host / "out.txt.part"), "someone's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host.path()), {}), 3) << "a scratch file was left";
+    // A link stays a link; the file it leads to gets the copy.
+    writeFile(host / "real.txt", "old");
+    std::filesystem::create_symlink("real.txt", host / "link.txt");
+    ASSERT_OK(terminal.fileGet("\\Nand\\in.txt", host / "link.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(host / "link.txt"));
+    EXPECT_EQ(readFile(host / "real.txt"), "fresh");
+    // A device is written through, never replaced by a plain file.
+    ASSERT_OK(terminal.fileGet("\\Nand\\in.txt", "/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(TerminalFiles, PutRefusesWhatIsNoRegularFileBeforeWriting) {
+    TempFolder host;
+    std::filesystem::create_directory(host / "folder");
+    ::mkfifo((host / "fifo").c_str(), 0600);
+    writeFile(host / "large", "");
+    std::filesystem::resize_file(host / "large", Terminal::kMaxFilePutBytes + 1);  // sparse
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {host / "folder", "it is a folder"},
+        {"/dev/zero", "it is not a regular file"},
+        {host / "fifo", "it is not a regular file"},
+        {host / "large", "it is larger than 268435456 bytes"},
+    };
+    for (const auto& [path, reason] : cases) {
+        auto put = terminal.filePut(path, "\\Nand\\z");
+        EXPECT_FALSE(put.ok) << path;
+        EXPECT_EQ(put.message, path.string() + ": cannot be read: " + reason);
+        EXPECT_OK(terminal.expectNoFile("\\Nand\\z"));
+    }
 }
 
 TEST_F(TerminalFiles, StaysInsideTheStorageRoot) {

@@ -65,9 +65,28 @@ TEST_F(TerminalProcesses, WaitsForExitInDeviceTime) {
     EXPECT_FALSE(stuck.ok);
     EXPECT_NE(stuck.message.find("still runs after 200 ms"), std::string::npos) << stuck.message;
 
+    // A timeout past the longest wait is refused at once, not wrapped round.
+    auto endless = terminal.waitExit("ProofApp", UINT64_MAX);
+    EXPECT_FALSE(endless.ok);
+    EXPECT_EQ(endless.message, "a timeout is at most 86400000 ms");
+
     ASSERT_OK(terminal.start("ProofApp", {"quit"}));
     EXPECT_OK(terminal.waitExit("ProofApp"));
     EXPECT_OK(terminal.expectExit("ProofApp", 0));
+}
+
+TEST_F(TerminalProcesses, AProgramThatCannotLoadIsNotStarted) {
+    // An ELF object file: no type, no machine.
+    char object[64] = {0x7F, 'E', 'L', 'F', sizeof(void*) == 8 ? 2 : 1, 1, 1};
+    HANDLE file = CreateFileW(u"\\Windows\\Broken.exe", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, object, sizeof object, &written, nullptr);
+    CloseHandle(file);
+    auto started = terminal.start("Broken");
+    EXPECT_FALSE(started.ok);
+    EXPECT_NE(started.message.find("ERROR_BAD_EXE_FORMAT"), std::string::npos) << started.message;
+    EXPECT_OK(terminal.expectRunning("Broken", 0));
 }
 
 TEST_F(TerminalProcesses, ExitAndRunningExpectationsSayWhatTheyFound) {
@@ -112,9 +131,12 @@ TEST_F(TerminalProcesses, DeviceTimeWaitsCostLittleHostTime) {
 }
 
 TEST_F(TerminalProcesses, SetsTheClock) {
-    for (double bad : {0.0, -1.0, Terminal::kMaxClockRate * 2, std::nan("")}) {
+    for (double bad : {0.0, -1.0, 1e-30, Terminal::kMinClockRate / 2, Terminal::kMaxClockRate * 2, std::nan("")}) {
         EXPECT_FALSE(terminal.clockRate(bad).ok) << bad;
     }
+    auto endless = terminal.waitDeviceTime(Terminal::kMaxWaitMs + 1);
+    EXPECT_FALSE(endless.ok);
+    EXPECT_EQ(endless.message, "a wait is at most 86400000 ms");
     ASSERT_OK(terminal.clockRate(1));
     ASSERT_OK(terminal.clockSet({2024, 2, 29, 23, 59, 58}));
     SYSTEMTIME now{};

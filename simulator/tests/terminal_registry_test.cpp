@@ -126,5 +126,13 @@ TEST_F(TerminalRegistry, RefusesAMalformedFileWhole) {
     EXPECT_OK(terminal.expectNoReg("HKLM\\Half"));
 }
 
+TEST_F(TerminalRegistry, DataTooLargeForAValueIsRefusedSayingSo) {
+    auto big = terminal.regSet("HKLM\\Norvane\\Test", "Big", RegValue::binary(std::vector<BYTE>(4097, 1)));
+    EXPECT_FALSE(big.ok);
+    EXPECT_NE(big.message.find("its data is 4097 bytes, and a value holds at most 4096"), std::string::npos)
+        << big.message;
+    EXPECT_OK(terminal.regSet("HKLM\\Norvane\\Test", "Big", RegValue::binary(std::vector<BYTE>(4096, 1))));
+}
+
 }  // namespace
 }  // namespace sim

@@ -70,7 +70,7 @@ TEST_F(ScreenCommands, ReadTheirArgumentsAndSayWhatIsMissing) {
         {"rotate left", "t.tsim:1: \"left\" is not an angle\n"},
         {"wait window Nowhere 100", "t.tsim:1: no window \"Nowhere\" showed within 100 ms\n"},
         {"wait messagebox 50", "t.tsim:1: no message box showed within 50 ms\n"},
-        {"wait messagebox soon", "t.tsim:1: \"soon\" is not a time in milliseconds\n"},
+        {"wait messagebox soon", "t.tsim:1: \"soon\" is not a time in milliseconds (0 to 86400000)\n"},
         {"expect window Nowhere absent", "OK\n"},
         {"expect window Nowhere visible", "t.tsim:1: expected window \"Nowhere\" visible, found no such window\n"},
         {"expect window Nowhere enabled",

@@ -82,6 +82,25 @@ TEST_F(TerminalShell, TheShellsWindowsAtBoot) {
     EXPECT_TRUE(titled.empty());
 }
 
+TEST_F(TerminalShell, ASecondShellLeavesTheDesktopToTheFirst) {
+    ASSERT_OK(terminal.start("Shell"));
+    ASSERT_OK(terminal.waitIdle());  // the second one has ended by then; the first runs on
+    EXPECT_OK(terminal.expectExit("Shell", ERROR_ALREADY_EXISTS));
+    EXPECT_OK(terminal.expectRunning("Shell", 1));
+    EXPECT_OK(terminal.expectLog("Shell: another shell runs already"));
+    int desktops = 0;
+    EnumWindows(
+        [](HWND hwnd, LPARAM count) {
+            WCHAR cls[32] = {};
+            GetClassNameW(hwnd, cls, 32);
+            if (std::u16string_view(cls) == u"DesktopExplorerWindow" || std::u16string_view(cls) == u"HHTaskBar")
+                ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&desktops));
+    EXPECT_EQ(desktops, 2) << "one desktop and one taskbar";
+}
+
 TEST_F(TerminalShell, TheStartMenuOpensByItsButtonAndClosesByEscapeOrATapOutside) {
     tap(20, 13);
     EXPECT_TRUE(startMenuShows());

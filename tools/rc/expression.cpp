@@ -1,5 +1,6 @@
 #include "expression.h"
 
+#include <limits>
 #include <string>
 
 #include "token_stream.h"
@@ -21,11 +22,15 @@ const BinaryOperator kBinary[] = {
     {"*", 10, false}, {"/", 10, false}, {"%", 10, false},
 };
 
+// Deeper nesting than any script needs is refused before it exhausts the stack.
+constexpr int kMaxNesting = 512;
+
 class Evaluator {
 public:
     Evaluator(TokenStream& in, ExpressionMode mode) : in_(in), mode_(mode) {}
 
     int64_t conditional() {
+        Nesting nesting(*this);
         int64_t value = binary(1);
         if (mode_ == ExpressionMode::Condition && in_.acceptPunct("?")) {
             int64_t whenTrue = conditional();
@@ -39,6 +44,28 @@ public:
     bool sawLong = false;
 
 private:
+    // Counts the evaluator's recursion; the script's parentheses and unary
+    // operators drive it.
+    class Nesting {
+    public:
+        explicit Nesting(Evaluator& e) : e_(e) {
+            if (++e_.depth_ > kMaxNesting) e_.in_.fail("expression nested too deeply");
+        }
+        ~Nesting() { --e_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Evaluator& e_;
+    };
+
+    // The result of + - * / % and unary -, or an error where it does not fit
+    // in 64 bits.
+    int64_t checked(const Token& op, bool overflowed, int64_t value) {
+        if (overflowed) in_.failAt(op, "arithmetic overflow in '" + op.text + "'");
+        return value;
+    }
+
     const BinaryOperator* binaryAt() const {
         const Token& t = in_.peek();
         if (t.kind != TokenKind::Punct) return nullptr;
@@ -75,19 +102,27 @@ private:
         if (o == ">=") return a >= b;
         if (o == "<<") return b >= 0 && b < 63 ? a << b : 0;
         if (o == ">>") return b >= 0 && b < 63 ? a >> b : 0;
-        if (o == "+") return a + b;
-        if (o == "-") return a - b;
-        if (o == "*") return a * b;
-        if (o == "/") return a / b;
-        return a % b;
+        int64_t result = 0;
+        bool overflowed = false;
+        if (o == "+") overflowed = __builtin_add_overflow(a, b, &result);
+        else if (o == "-") overflowed = __builtin_sub_overflow(a, b, &result);
+        else if (o == "*") overflowed = __builtin_mul_overflow(a, b, &result);
+        else if (a == std::numeric_limits<int64_t>::min() && b == -1) overflowed = true;  // / and %
+        else result = o == "/" ? a / b : a % b;
+        return checked(op, overflowed, result);
     }
 
     int64_t unary() {
+        Nesting nesting(*this);
         const Token& t = in_.peek();
         if (t.isPunct("-") || t.isPunct("+") || t.isPunct("~") || (t.isPunct("!") && mode_ == ExpressionMode::Condition)) {
-            std::string op = in_.next().text;
+            Token opToken = in_.next();
+            const std::string& op = opToken.text;
             int64_t operand = unary();
-            if (op == "-") return -operand;
+            if (op == "-") {
+                const bool overflowed = operand == std::numeric_limits<int64_t>::min();
+                return checked(opToken, overflowed, overflowed ? 0 : -operand);
+            }
             if (op == "~") return ~operand & 0xFFFFFFFFll;
             if (op == "!") return !operand;
             return operand;
@@ -115,6 +150,7 @@ private:
 
     TokenStream& in_;
     ExpressionMode mode_;
+    int depth_ = 0;
 };
 
 }  // namespace

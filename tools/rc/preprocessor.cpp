@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+// Bounds on macro expansion, so that macros that grow at each level fail with
+// an error instead of exhausting memory or the stack.
+constexpr size_t kMaxExpansionDepth = 256;
+constexpr size_t kMaxExpandedTokens = size_t{1} << 20;
 
 struct LogicalLine {
     std::string text;
@@ -307,6 +311,8 @@ void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& o
         const Token& t = tokens[pos];
         auto found = t.kind == TokenKind::Identifier ? macros_.find(t.text) : macros_.end();
         if (found == macros_.end() || expanding.count(t.text)) {
+            if (out.size() >= kMaxExpandedTokens)
+                throw ScriptError(where, "a line expands to more than " + std::to_string(kMaxExpandedTokens) + " tokens");
             Token copy = t;
             copy.where = where;
             out.push_back(std::move(copy));
@@ -314,6 +320,7 @@ void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& o
             continue;
         }
         const Macro& macro = found->second;
+        if (expanding.size() >= kMaxExpansionDepth) throw ScriptError(where, "macros nest too deeply at " + t.text);
         if (!macro.unusable.empty()) throw ScriptError(where, "macro " + t.text + " cannot be used here: " + macro.unusable);
         TokenList replacement;
         if (!macro.functionLike) {

@@ -157,12 +157,18 @@ TEST_F(LoaderTest, MissingAndBrokenImagesFail) {
     DWORD written = 0;
     WriteFile(hFile, "not a program", 13, &written, NULL);
     CloseHandle(hFile);
+    // An ELF header of no type and no machine: an ELF file, but no program.
+    char object[64] = {0x7F, 'E', 'L', 'F', sizeof(void*) == 8 ? 2 : 1, 1, 1};
+    hFile = CreateFileW(TEXT("\\Windows\\Object.exe"), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    WriteFile(hFile, object, sizeof object, &written, NULL);
+    CloseHandle(hFile);
 
     struct {
         const char16_t* image;
         DWORD error;
     } programs[] = {{u"NoSuchProgram", ERROR_FILE_NOT_FOUND}, {u"\\Windows\\Broken.exe", ERROR_BAD_EXE_FORMAT},
-                    {u"", ERROR_INVALID_PARAMETER}};
+                    {u"\\Windows\\Object.exe", ERROR_BAD_EXE_FORMAT}, {u"", ERROR_INVALID_PARAMETER}};
     for (const auto& c : programs) {
         PROCESS_INFORMATION pi{};
         SetLastError(kSentinel);

@@ -257,6 +257,12 @@ TEST_F(RegImport, MalformedFilesAreRefusedWholeWithTheirLine) {
         {"value data too long", kValidStart + u"\"y\"=hex:" + hexBytes(4097), 5,
          "longer than 4096 bytes"},
         {"value before any key", u"REGEDIT4\n\"y\"=dword:1\n", 2, "before any [key]"},
+        // A lone carriage return inside a line would be part of the name, which
+        // no export could write back.
+        {"carriage return in a key name", kValidStart + u"[HKLM\\A\rB]\r\n\"v\"=dword:1", 5,
+         "key name holds a carriage return"},
+        {"carriage return in a value name", kValidStart + u"\"a\rb\"=dword:1\r\n", 5,
+         "value name holds a carriage return"},
         {"error after many good lines", kValidStart + u"[HKLM\\More]\n\"a\"=\"b\"\n\n\"c\"=hex:0g",
          8, "bad hex byte"},
     };
@@ -310,6 +316,21 @@ TEST_F(RegImport, MalformedFileEncodingsAreRefused) {
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(std::string::npos, missing.error.find("missing.reg: cannot be read"))
         << missing.error;
+
+    // What is no regular file, or too large, is refused before it is read: a
+    // folder, an endless device, a (sparse) file past the limit.
+    const auto large = dir.path() / "large.reg";
+    writeBytes(large, header);
+    std::filesystem::resize_file(large, platform::registry::kMaxRegFileBytes + 1);
+    const std::pair<std::filesystem::path, const char*> unreadable[] = {
+        {dir.path(), "it is a folder"}, {"/dev/zero", "it is not a regular file"}, {large, "it is larger than 16777216 bytes"}};
+    for (const auto& [path, reason] : unreadable) {
+        SCOPED_TRACE(path.string());
+        auto result = importRegFile(path);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(path.string() + ": cannot be read: " + reason, result.error);
+    }
+    EXPECT_EQ(before, snapshotRegistry());
 }
 
 TEST(RegistryRootedKeyPaths, ParseRootAndSubkey) {

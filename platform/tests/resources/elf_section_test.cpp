@@ -128,4 +128,25 @@ TEST(ElfSection, MalformedImagesFindNothing) {
     }
 }
 
+TEST(ElfSection, NameTableIndexKeptInSectionZeroIsReadInsideTheImage) {
+    // The smallest entries and a table that ends with section 0: its sh_link,
+    // where the index is kept, lies past the image's last byte.
+    for (bool is64 : {false, true}) {
+        SCOPED_TRACE(is64 ? "64" : "32");
+        ElfBuilder builder(is64, false);
+        builder.build(kSections);
+        std::vector<uint8_t> image(builder.image().begin(), builder.image().begin() + (is64 ? 64 : 52));
+        const size_t entrySize = is64 ? 40 : 24;  // up to sh_size, without sh_link
+        builder.image() = image;
+        builder.image().resize(image.size() + entrySize, 0);
+        builder.put(is64 ? 40 : 32, image.size(), is64 ? 8 : 4);  // e_shoff
+        builder.put(is64 ? 58 : 46, entrySize, 2);               // e_shentsize
+        builder.put(is64 ? 60 : 48, 1, 2);                       // e_shnum
+        builder.put(is64 ? 62 : 50, 0xFFFF, 2);                  // e_shstrndx = SHN_XINDEX
+        // An exact-size copy, so that a read past it is a read past the allocation.
+        const std::vector<uint8_t> exact(builder.image());
+        EXPECT_FALSE(findElfSection(exact, ".rsrc").has_value());
+    }
+}
+
 }  // namespace

@@ -38,6 +38,9 @@ std::vector<std::string> textsOf(Args args);
 // A value name as scripts write it: an unquoted @ is the key's default value.
 std::string valueName(const script::Word& word);
 // The optional TIMEOUT at args[index] (fallback when absent); nullopt with *error when it is no number.
+// The error text for a word that is no time in milliseconds within the
+// range a wait takes.
+std::string timeText(const std::string& word);
 std::optional<uint64_t> timeoutArg(Args args, size_t index, uint64_t fallback, Result& error);
 // A whole number, possibly negative; `what` names it in the error ("a coordinate").
 std::optional<int> integerArg(const script::Word& word, std::string_view what, Result& error);

@@ -58,8 +58,8 @@ std::vector<Command> processCommands() {
          .minArgs = 1,
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) {
-             auto ms = parseUnsigned(a[0].text);
-             if (!ms) return Result::failure("\"" + a[0].text + "\" is not a time in milliseconds");
+             auto ms = parseUnsigned(a[0].text, Terminal::kMaxWaitMs);
+             if (!ms) return Result::failure(timeText(a[0].text));
              return c.terminal.waitDeviceTime(*ms);
          }},
         {.name = "expect exit",

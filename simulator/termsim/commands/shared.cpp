@@ -11,10 +11,14 @@ std::vector<std::string> textsOf(Args args) {
 
 std::string valueName(const script::Word& word) { return !word.quoted && word.text == "@" ? "" : word.text; }
 
+std::string timeText(const std::string& word) {
+    return "\"" + word + "\" is not a time in milliseconds (0 to " + std::to_string(Terminal::kMaxWaitMs) + ")";
+}
+
 std::optional<uint64_t> timeoutArg(Args args, size_t index, uint64_t fallback, Result& error) {
     if (args.size() <= index) return fallback;
-    auto value = parseUnsigned(args[index].text);
-    if (!value) error = Result::failure("\"" + args[index].text + "\" is not a time in milliseconds");
+    auto value = parseUnsigned(args[index].text, Terminal::kMaxWaitMs);
+    if (!value) error = Result::failure(timeText(args[index].text));
     return value;
 }
 

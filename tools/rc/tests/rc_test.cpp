@@ -601,6 +601,40 @@ TEST_F(ScriptTest, ErrorsNameTheFileAndLine) {
     }
 }
 
+TEST_F(ScriptTest, HostileArithmeticAndNestingFailWithAnError) {
+    std::string doubling;
+    for (int i = 0; i < 40; ++i) doubling += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + " M" + std::to_string(i + 1) + "\n";
+    doubling += "1 RCDATA { M0 }\n";
+    std::string chain;  // each macro names the next: deep, but no bigger
+    for (int i = 0; i < 2000; ++i) chain += "#define C" + std::to_string(i) + " C" + std::to_string(i + 1) + "\n";
+    chain += "1 RCDATA { C0 }\n";
+    struct Case {
+        std::string script;
+        const char* message;
+    } cases[] = {
+        {"#if (-(1<<62)-(1<<62)) / -1\n#endif\n", "arithmetic overflow in '/'"},
+        {"1 RCDATA { (-(1<<62)-(1<<62)) % -1 }\n", "arithmetic overflow in '%'"},
+        {"1 RCDATA { 2147483647*2147483647*4 }\n", "arithmetic overflow in '*'"},
+        {"1 RCDATA { (1<<62) + (1<<62) }\n", "arithmetic overflow in '+'"},
+        {"1 RCDATA { -(1<<62) - (1<<62) - 1 }\n", "arithmetic overflow in '-'"},
+        {"1 RCDATA { " + std::string(30000, '(') + "1" + std::string(30000, ')') + " }\n", "nested too deeply"},
+        {"1 RCDATA { " + std::string(30000, '-') + "1 }\n", "nested too deeply"},
+        {doubling, "expands to more than"},
+        {chain, "macros nest too deeply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 60));
+        std::string error = compileError(c.script);
+        EXPECT_NE(error.find("t.rc:"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Values at the edge of the range, and plain arithmetic, still compute.
+    EXPECT_EQ(compileError("#if (-(1<<62)-(1<<62)) / 1 != -((1<<62) - 1 + (1<<62)) - 1\n#error wrong edge\n#endif\n"
+                           "#if 7 - 2 * 3 + 10 / 3 % 2 != 2 || -(3 - 5) * 4 != 8 || 1 + 1 != 2\n#error wrong sum\n#endif\n"
+                           "1 RCDATA { 32767 }\n"),
+              "");
+}
+
 TEST_F(ScriptTest, ProgramFailsWithoutWritingOutput) {
     write("bad.rc", "1 RCDATA {\n 1 2L \"x\"\n");
     write("good.rc", "#include \"resource.h\"\n1 RCDATA { 1 }\n");
