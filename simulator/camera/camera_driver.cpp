@@ -87,6 +87,9 @@ void CameraDriver::deinit() {
 }
 
 CameraDriver::OpenResult CameraDriver::open(DWORD, DWORD) {
+    // A client that opens the camera will want frames: the test scene is made
+    // now (once per host process), outside the lock, not at the first frame.
+    Scene::testScene();
     std::lock_guard lock(mutex_);
     if (faultOn(CameraFault::NoDevice)) return OpenResult::refused(ERROR_FILE_NOT_FOUND);
     if (open_) return OpenResult::refused(ERROR_SHARING_VIOLATION);

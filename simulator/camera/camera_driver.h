@@ -45,6 +45,7 @@
 
 #include "platform/files/stream_driver.h"
 #include "simulator/camera/camera_faults.h"
+#include "simulator/camera/frame_render.h"
 #include "simulator/camera/sensor_scene.h"
 #include "simulator/peripherals/bounded_record.h"
 #include "simulator/peripherals/request_log.h"
@@ -195,6 +196,7 @@ private:
     uint64_t nextFrameMs_ = 0;
     uint32_t frameSequence_ = 0;
     std::vector<uint8_t> latestFrame_;  // RGB565, previewFormat_'s size when it was taken
+    PreviewRenderer previewRenderer_;
     std::optional<PendingCapture> pendingCapture_;
     std::shared_ptr<const Still> still_;
     uint32_t stillSequence_ = 0;

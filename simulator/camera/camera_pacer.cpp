@@ -62,7 +62,8 @@ void CameraDriver::deliverFrameLocked(uint64_t nowMs) {
     const int width = static_cast<int>(previewFormat_.dwWidth), height = static_cast<int>(previewFormat_.dwHeight);
     latestFrame_.resize(static_cast<size_t>(width) * height * 2);
     if (++frameSequence_ == 0) frameSequence_ = 1;  // 0 in the data word means "stopped"
-    renderRgb565(sceneLocked(), sensorWindowOf(previewFormat_.rcSource, 2), width, height, frameSequence_, latestFrame_);
+    previewRenderer_.render(scene_ ? scene_ : Scene::testScene(), sensorWindowOf(previewFormat_.rcSource, 2), width,
+                            height, frameSequence_, latestFrame_);
     ++counters_.framesDelivered;
     SetEventData(readEvent_, frameSequence_);
     SetEvent(readEvent_);

@@ -8,7 +8,9 @@
 #include <windef.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "simulator/camera/sensor_scene.h"
 
@@ -17,6 +19,7 @@ namespace sim::camera {
 // A window on the sensor, in sensor pixels (right and bottom exclusive).
 struct SensorWindow {
     int left = 0, top = 0, right = kSensorWidth, bottom = kSensorHeight;
+    bool operator==(const SensorWindow&) const = default;
 
     // The sensor column and row under the centre of output pixel (column, row)
     // of a picture width × height pixels.
@@ -38,6 +41,22 @@ inline SensorWindow sensorWindowOf(const RECT& source, int scale) {
 // (RGB565, little-endian).
 void renderRgb565(const Scene& scene, SensorWindow window, int width, int height, uint32_t frame,
                   std::span<uint8_t> out);
+// The same frames, for a stream of them: what does not move is sampled once
+// for a scene, window and size, and each frame is a copy of it with the
+// counter and the marker drawn over.
+class PreviewRenderer {
+public:
+    void render(const std::shared_ptr<const Scene>& scene, SensorWindow window, int width, int height,
+                uint32_t frame, std::span<uint8_t> out);
+
+private:
+    std::shared_ptr<const Scene> scene_;  // held, so that its address names it
+    SensorWindow window_;
+    int width_ = 0, height_ = 0;
+    std::vector<int> columns_;
+    std::vector<uint8_t> still_;  // the frame without what moves
+};
+
 // Rows top first, width pixels of 3 bytes each: blue, green, red.
 void renderBgr24(const Scene& scene, SensorWindow window, int width, int height, uint32_t frame,
                  std::span<uint8_t> out);

@@ -295,6 +295,7 @@ TEST(FrameRender, PreviewRowsEqualTheScenePixelUnderEachCentre) {
                                 {{480, 360, 1120, 840}, 320, 240, 123456}, {{600, 370, 1000, 640}, 400, 270, 26},
                                 {{1500, 560, 1600, 640}, 250, 80, 64},    {{3, 5, 1597, 1195}, 97, 61, 999999}};
     const auto scene = Scene::testScene();
+    PreviewRenderer renderer;  // a stream of frames, each case a new window or size
     for (const RenderCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " from " << c.window.left << ", "
                                         << c.window.top << ", frame " << c.frame);
@@ -306,6 +307,12 @@ TEST(FrameRender, PreviewRowsEqualTheScenePixelUnderEachCentre) {
                 ASSERT_EQ(pixel565(frame, c.width, column, row), platform::gdi::toRgb565(RGB(colour.r, colour.g, colour.b)))
                     << "at " << column << ", " << row;
             }
+        for (uint32_t next : {c.frame, c.frame + 1, c.frame + 40}) {
+            std::vector<uint8_t> streamed(frame.size());
+            renderer.render(scene, c.window, c.width, c.height, next, streamed);
+            renderRgb565(*scene, c.window, c.width, c.height, next, frame);
+            ASSERT_TRUE(streamed == frame) << "the stream's frame " << next;
+        }
     }
 }
 
