@@ -1,4 +1,4 @@
-// MessageBoxW: a modal dialog of class "Dialog" with the text and the push
+// MessageBoxW (and MessageBeep): a modal dialog of class "Dialog" with the text and the push
 // buttons of the box's type, sized to its text on the screen and centred on
 // the work area. Its owner (the top-level window of the given one) is
 // disabled while it is up. Enter presses the default button (MB_DEFBUTTONn),
@@ -168,6 +168,10 @@ std::vector<MessageBoxInfo> messageBoxes() {
 }  // namespace platform::window
 
 using namespace platform::window;
+
+extern "C" BOOL WINAPI MessageBeep(UINT) {
+    return TRUE;  // the simulated device has no speaker
+}
 
 extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
     HWND owner = nullptr;
