@@ -203,7 +203,7 @@ TEST_F(TerminalShell, EveryPartOfTheTurnedShellCanBeTapped) {
         ASSERT_OK(terminal.sip(true));
         ASSERT_OK(terminal.waitIdle());
         EXPECT_EQ(classAt(right, 134), "SipWndClass");
-        EXPECT_EQ(classAt(right, 133), "DesktopExplorerWindow");
+        EXPECT_EQ(classAt(right, 133), "KeyView");  // just above the panel: the program
         ASSERT_OK(terminal.logClear());
         tap(right - 1, 134 + 10);  // "0"
         EXPECT_OK(terminal.expectLogOrder({"KeyView: WM_KEYDOWN 0x30", "KeyView: WM_KEYUP 0x30"}));
