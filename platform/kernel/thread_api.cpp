@@ -1,8 +1,7 @@
-// Threads and processes as handles: CreateThread, priorities, exit codes,
-// ExitProcess and TerminateProcess.
+// Threads as handles: CreateThread, suspension, priorities, exit codes, and
+// the wait handles of threads and processes. The process calls are in
+// process_api.cpp.
 #include <winbase.h>
-
-#include <cstdlib>
 
 #include "handle_table.h"
 #include "process.h"
@@ -22,11 +21,6 @@ namespace {
 std::shared_ptr<Thread> resolveThread(HANDLE handle) {
     if (handle == kCurrentThreadPseudoHandle) return currentThreadPtr();
     return resolveHandle<Thread>(handle);
-}
-
-std::shared_ptr<Process> resolveProcess(HANDLE handle) {
-    if (handle == kCurrentProcessPseudoHandle) return currentProcessPtr();
-    return resolveHandle<Process>(handle);
 }
 
 [[noreturn]] void leaveThread(DWORD exitCode) { throw ThreadExit{exitCode}; }
@@ -131,44 +125,5 @@ BOOL WINAPI TerminateThread(HANDLE hThread, DWORD dwExitCode) {
 
 DWORD WINAPI GetCurrentThreadId(void) { return currentThread().id(); }
 HANDLE WINAPI GetCurrentThread(void) { return kCurrentThreadPseudoHandle; }
-DWORD WINAPI GetCurrentProcessId(void) { return currentThread().process().id(); }
-HANDLE WINAPI GetCurrentProcess(void) { return kCurrentProcessPseudoHandle; }
-
-BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
-    auto process = resolveProcess(hProcess);
-    if (!process) return FALSE;
-    if (!lpExitCode) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    KernelLock lock(kernelLock());
-    *lpExitCode = process->ended() ? process->exitCode() : STILL_ACTIVE;
-    return TRUE;
-}
-
-BOOL WINAPI TerminateProcess(HANDLE hProcess, DWORD uExitCode) {
-    auto process = resolveProcess(hProcess);
-    if (!process) return FALSE;
-    if (process.get() == &hostProcess()) {
-        setLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    {
-        KernelLock lock(kernelLock());
-        process->beginExit(uExitCode);
-    }
-    if (process.get() == &currentThread().process()) checkForExit();
-    return TRUE;
-}
-
-void WINAPI ExitProcess(UINT uExitCode) {
-    auto process = currentProcessPtr();
-    if (process.get() == &hostProcess()) std::exit(static_cast<int>(uExitCode));
-    {
-        KernelLock lock(kernelLock());
-        process->beginExit(uExitCode);
-    }
-    leaveThread(uExitCode);
-}
 
 }  // extern "C"

@@ -45,6 +45,9 @@ public:
     // section holds no valid resource stream (malformed entries are dropped
     // from the first bad one on, never read past the section).
     explicit ResourceDirectory(const loader::Module& module);
+    // The resources of a resource stream itself (the bytes a resource section
+    // holds); the entries point into it.
+    explicit ResourceDirectory(std::span<const uint8_t> stream);
 
     enum class Lookup { Found, NoSuchType, NoSuchName };
     // Among entries of that type and name, the one in the terminal's user

@@ -1,5 +1,4 @@
-// LoadStringW: strings are kept in blocks of 16 (block n holds ids 16(n-1) to
-// 16n-1), each a length and that many characters, without terminator.
+// LoadStringW: a string of a module's string table (see string_block.h).
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "resource_directory.h"
 #include "resource_faults.h"
 #include "resource_lookup.h"
+#include "string_block.h"
 
 using namespace platform::resources;
 
@@ -26,24 +26,13 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
         platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
-    const uint8_t* p = block->data();
-    size_t left = block->size();
-    auto word = [&](size_t at) { return static_cast<uint16_t>(p[at] | (p[at + 1] << 8)); };
-    size_t at = 0;
-    for (UINT slot = 0; slot < (uID & 15); ++slot) {
-        if (at + 2 > left) break;
-        at += 2 + 2 * size_t(word(at));
-    }
-    if (at + 2 > left) {
+    auto slot = stringInBlock(*block, uID & 15);
+    if (!slot) {  // an empty slot is a string that does not exist
         platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
-    size_t length = word(at);
-    const uint8_t* text = p + at + 2;
-    if (length == 0 || length * 2 > left - at - 2) {  // an empty slot is a string that does not exist
-        platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
+    const size_t length = slot->size() / 2;
+    const uint8_t* text = slot->data();
     if (cchBufferMax == 0) {
         LPCWSTR resourceText = reinterpret_cast<LPCWSTR>(text);
         if (lpBuffer) {

@@ -119,6 +119,14 @@ LRESULT CALLBACK menuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 if (pressed >= 0 && buttonAt(*state, at) == pressed) pressButton(hwnd, *state, pressed);
             }
             return 0;
+        case WM_SETTINGCHANGE:
+            // The screen turned: the bar takes the bottom strip of the new work area.
+            if (wParam == SETTINGCHANGE_RESET) {
+                const RECT strip = menuBarStrip();
+                SetWindowPos(hwnd, nullptr, strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            break;
         case WM_NCDESTROY:
             if (state && state->menu) DestroyMenu(state->menu);
             barStates().remove(hwnd);

@@ -1,6 +1,6 @@
-// A dialog's controls by id (SendDlgItemMessageW, Set/GetDlgItemTextW,
-// CheckDlgButton, IsDlgButtonChecked) and its units (MapDialogRect,
-// GetDialogBaseUnits).
+// A dialog's controls by id (GetDlgItem, GetDlgCtrlID, SendDlgItemMessageW,
+// Set/GetDlgItemTextW, CheckDlgButton, IsDlgButtonChecked) and its units
+// (MapDialogRect, GetDialogBaseUnits).
 #include "dialog.h"
 #include "platform/kernel/last_error.h"
 
@@ -15,6 +15,23 @@ HWND item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 }  // namespace
 
 extern "C" {
+
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
+    WindowLock lock(windowLock());
+    auto dialog = resolveWindow(hDlg);
+    if (!dialog) return nullptr;
+    for (auto& child : dialog->children)
+        if (static_cast<int>(child->id) == nIDDlgItem) return child->handle;
+    setLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND hWnd) {
+    WindowLock lock(windowLock());
+    auto window = resolveWindow(hWnd);
+    if (!window || !window->isChild()) return 0;
+    return static_cast<int>(window->id);
+}
 
 LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam) {
     HWND control = item(hDlg, nIDDlgItem);
@@ -66,10 +83,6 @@ BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) {
 LONG WINAPI GetDialogBaseUnits(void) {
     const SIZE units = systemBaseUnits();
     return MAKELONG(units.cx, units.cy);
-}
-
-BOOL WINAPI MessageBeep(UINT) {
-    return TRUE;  // the simulated device has no speaker
 }
 
 }  // extern "C"

@@ -1,9 +1,11 @@
-// MessageBoxW: a modal dialog of class "Dialog" with the text and the push
+// MessageBoxW (and MessageBeep): a modal dialog of class "Dialog" with the text and the push
 // buttons of the box's type, sized to its text on the screen and centred on
 // the work area. Its owner (the top-level window of the given one) is
 // disabled while it is up. Enter presses the default button (MB_DEFBUTTONn),
 // Escape answers IDCANCEL where the box has a Cancel button and IDOK where OK
-// is its only button. The boxes on the screen are listed for the simulator.
+// is its only button. The buttons' words come from the platform's string
+// table, in the language the registry chooses (Korean on this terminal). The
+// boxes on the screen are listed for the simulator.
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "dialog.h"
 #include "dialog_info.h"
 #include "platform/kernel/last_error.h"
+#include "platform/resources/system_strings.h"
 #include "screen.h"
 
 namespace platform::window {
@@ -26,12 +29,17 @@ constexpr WCHAR kDefaultCaption[] = u"Error";
 
 struct ButtonKind {
     int id;
-    const WCHAR* label;
+    std::u16string label;
 };
 
+// The box's buttons, labelled from the platform's string table in the user
+// interface language.
 std::vector<ButtonKind> buttonsOf(UINT type) {
-    constexpr ButtonKind ok{IDOK, u"OK"}, cancel{IDCANCEL, u"Cancel"}, abort{IDABORT, u"Abort"},
-        retry{IDRETRY, u"Retry"}, ignore{IDIGNORE, u"Ignore"}, yes{IDYES, u"Yes"}, no{IDNO, u"No"};
+    using resources::systemString;
+    const ButtonKind ok{IDOK, systemString(IDS_SYSTEM_OK)}, cancel{IDCANCEL, systemString(IDS_SYSTEM_CANCEL)},
+        abort{IDABORT, systemString(IDS_SYSTEM_ABORT)}, retry{IDRETRY, systemString(IDS_SYSTEM_RETRY)},
+        ignore{IDIGNORE, systemString(IDS_SYSTEM_IGNORE)}, yes{IDYES, systemString(IDS_SYSTEM_YES)},
+        no{IDNO, systemString(IDS_SYSTEM_NO)};
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL: return {ok, cancel};
         case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
@@ -120,7 +128,7 @@ void layOut(HWND box, const BoxSpec& spec) {
     for (size_t i = 0; i < spec.buttons.size(); ++i) {
         DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
         buttonStyle |= i == spec.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        CreateWindowExW(0, u"Button", spec.buttons[i].label, buttonStyle, x, y, kButtonWidth, kButtonHeight, box,
+        CreateWindowExW(0, u"Button", spec.buttons[i].label.c_str(), buttonStyle, x, y, kButtonWidth, kButtonHeight, box,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.buttons[i].id)), nullptr, nullptr);
         x += kButtonWidth + kButtonGap;
     }
@@ -168,6 +176,10 @@ std::vector<MessageBoxInfo> messageBoxes() {
 }  // namespace platform::window
 
 using namespace platform::window;
+
+extern "C" BOOL WINAPI MessageBeep(UINT) {
+    return TRUE;  // the simulated device has no speaker
+}
 
 extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
     HWND owner = nullptr;

@@ -1,82 +1,13 @@
-// Questions about windows and their relations: GetWindow, GetParent,
-// GetDlgItem, FindWindowW, EnumWindows, texts, rectangles and coordinates,
-// and the point-to-window queries.
+// Questions about windows and their relations: IsWindow, GetWindow,
+// GetParent, IsChild, FindWindowW, EnumWindows, the owning thread, rectangles
+// and coordinates. Hit testing is in hit_test.cpp, the desktop in desktop.cpp,
+// window text in window_text.cpp, dialog items in dialog_items.cpp.
 #include <algorithm>
 
-#include "desktop.h"
-#include "hit_test.h"
-#include "messaging.h"
 #include "platform/kernel/last_error.h"
-#include "platform/kernel/thread.h"
 #include "window.h"
 #include "window_class.h"
 #include "window_destroy.h"
-
-namespace platform::window {
-
-namespace {
-
-HWND& shellDesktop() {
-    static HWND hwnd = nullptr;
-    return hwnd;
-}
-
-bool containsPoint(const Window& window, POINT inParent) {
-    POINT at{inParent.x - window.rect.left, inParent.y - window.rect.top};
-    if (at.x < 0 || at.y < 0 || at.x >= window.width() || at.y >= window.height()) return false;
-    return !window.region || window.region->contains(at.x, at.y);
-}
-
-}  // namespace
-
-void setShellDesktopWindow(HWND hwnd) {
-    WindowLock lock(windowLock());
-    shellDesktop() = hwnd;
-}
-
-HWND desktopWindow() {
-    WindowLock lock(windowLock());
-    if (shellDesktop() && findWindow(shellDesktop())) return shellDesktop();
-    return rootWindow().handle;
-}
-
-HitResult hitTestScreen(POINT screen) {
-    dropWindowsOfEndedThreads();
-    HitResult result;
-    for (auto& top : topLevelWindows()) {
-        if (!top->visibleStyle() || !containsPoint(*top, screen)) continue;
-        if (!top->enabledStyle()) {
-            result.window = top.get();
-            result.disabled = true;
-            return result;
-        }
-        Window* window = top.get();
-        for (bool descended = true; descended;) {
-            descended = false;
-            POINT origin = clientOriginOnScreen(*window);
-            POINT inClient{screen.x - origin.x, screen.y - origin.y};
-            RECT client = clientAreaInWindow(*window);
-            POINT inWindow{screen.x - windowOriginOnScreen(*window).x, screen.y - windowOriginOnScreen(*window).y};
-            if (inWindow.x < client.left || inWindow.y < client.top || inWindow.x >= client.right ||
-                inWindow.y >= client.bottom)
-                break;
-            for (auto& child : window->children) {
-                if (!child->visibleStyle() || !child->enabledStyle() || child->hitTransparent) continue;
-                if (!containsPoint(*child, inClient)) continue;
-                window = child.get();
-                descended = true;
-                break;
-            }
-        }
-        POINT origin = windowOriginOnScreen(*window);
-        result.window = window;
-        result.hit = hitTestFrame(*window, POINT{screen.x - origin.x, screen.y - origin.y});
-        return result;
-    }
-    return result;
-}
-
-}  // namespace platform::window
 
 using namespace platform::window;
 using platform::kernel::setLastError;
@@ -92,8 +23,6 @@ bool matchesClass(const Window& window, LPCWSTR wanted) {
         return window.windowClass->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(wanted));
     return sameClassName(window.windowClass->name, wanted);
 }
-
-bool ownThread(const Window& window) { return window.threadId == platform::kernel::currentThread().id(); }
 
 // The window, when the out-parameter is there to take the answer.
 template <class T>
@@ -120,7 +49,6 @@ BOOL shiftByClientOrigin(HWND hwnd, LPPOINT point, int sign) {
 
 extern "C" {
 
-HWND WINAPI GetDesktopWindow(void) { return desktopWindow(); }
 
 BOOL WINAPI IsWindow(HWND hWnd) { return findWindow(hWnd) != nullptr; }
 
@@ -168,22 +96,6 @@ BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
     return parent && window && isAncestor(*parent, *window);
 }
 
-HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
-    WindowLock lock(windowLock());
-    auto dialog = resolveWindow(hDlg);
-    if (!dialog) return nullptr;
-    for (auto& child : dialog->children)
-        if (static_cast<int>(child->id) == nIDDlgItem) return child->handle;
-    setLastError(ERROR_CONTROL_ID_NOT_FOUND);
-    return nullptr;
-}
-
-int WINAPI GetDlgCtrlID(HWND hWnd) {
-    WindowLock lock(windowLock());
-    auto window = resolveWindow(hWnd);
-    if (!window || !window->isChild()) return 0;
-    return static_cast<int>(window->id);
-}
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
     WindowLock lock(windowLock());
@@ -222,47 +134,6 @@ BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
     return TRUE;
 }
 
-int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
-    bool own;
-    {
-        WindowLock lock(windowLock());
-        auto window = resolveWindow(hWnd);
-        if (!window) return 0;
-        if (!lpString || nMaxCount <= 0) {
-            setLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        own = ownThread(*window);
-        if (!own) {
-            // Another thread's window: its text as stored, without waiting for that thread.
-            size_t count = std::min(window->text.size(), static_cast<size_t>(nMaxCount - 1));
-            std::copy_n(window->text.begin(), count, lpString);
-            lpString[count] = 0;
-            return static_cast<int>(count);
-        }
-    }
-    lpString[0] = 0;
-    return static_cast<int>(
-        callWindowProcedure(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
-}
-
-int WINAPI GetWindowTextLengthW(HWND hWnd) {
-    {
-        WindowLock lock(windowLock());
-        auto window = resolveWindow(hWnd);
-        if (!window) return 0;
-        if (!ownThread(*window)) return static_cast<int>(window->text.size());
-    }
-    return static_cast<int>(callWindowProcedure(hWnd, WM_GETTEXTLENGTH, 0, 0));
-}
-
-BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
-    if (!findWindow(hWnd)) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return sendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
-}
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     WindowLock lock(windowLock());
@@ -322,32 +193,6 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExSty
     return TRUE;
 }
 
-HWND WINAPI WindowFromPoint(POINT Point) {
-    WindowLock lock(windowLock());
-    HitResult hit = hitTestScreen(Point);
-    if (!hit.window || hit.disabled) return nullptr;
-    return hit.window->handle;
-}
-
-HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point) {
-    WindowLock lock(windowLock());
-    auto parent = resolveWindow(hWndParent);
-    if (!parent) return nullptr;
-    RECT client = clientAreaInWindow(*parent);
-    if (Point.x < 0 || Point.y < 0 || Point.x >= client.right - client.left || Point.y >= client.bottom - client.top)
-        return nullptr;
-    for (auto& child : parent->children) {
-        POINT at{Point.x - child->rect.left, Point.y - child->rect.top};
-        if (at.x < 0 || at.y < 0 || at.x >= child->width() || at.y >= child->height()) continue;
-        if (child->region && !child->region->contains(at.x, at.y)) continue;
-        return child->handle;
-    }
-    return parent->handle;
-}
 
 }  // extern "C"
 
-void platform::window::setHitTransparent(HWND hwnd, bool transparent) {
-    WindowLock lock(windowLock());
-    if (auto window = findWindow(hwnd)) window->hitTransparent = transparent;
-}

@@ -8,6 +8,12 @@ namespace {
 
 LRESULT CALLBACK desktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_SETTINGCHANGE:
+            // The screen turned: the desktop covers all of it again.
+            if (wParam == SETTINGCHANGE_RESET)
+                SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
         case WM_CLOSE:
             return 0;  // the desktop stays
         case WM_DESTROY:

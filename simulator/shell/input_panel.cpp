@@ -59,6 +59,14 @@ LRESULT CALLBACK inputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                 keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
             }
             return 0;
+        case WM_SETTINGCHANGE:
+            // The screen turned: the panel docks above the new menu-bar strip.
+            if (wParam == SETTINGCHANGE_RESET) {
+                const RECT area = platform::shell::inputPanelArea();
+                SetWindowPos(hwnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
         case WM_CLOSE:
             return 0;
         default:

@@ -42,12 +42,19 @@ std::vector<std::u16string> programsInWindows() {
 
 std::u16string withoutExtension(const std::u16string& name) { return name.substr(0, name.find_last_of(u'.')); }
 
+// Below the taskbar, as tall as its list, but never past the bottom of the
+// screen as it is turned now.
+void place(HWND hwnd, const StartMenu& menu, UINT flags) {
+    const int listHeight = std::max<int>(1, static_cast<int>(menu.programs.size())) * kItemHeight + 2;
+    const int room = GetSystemMetrics(SM_CYSCREEN) - platform::window::kTaskbarHeight;
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, platform::window::kTaskbarHeight, kWidth, std::min(listHeight, room), flags);
+}
+
 void open(HWND hwnd) {
     StartMenu* menu = &startMenu();
     if (!menu || IsWindowVisible(hwnd)) return;
     menu->programs = programsInWindows();
-    const int height = std::max<int>(1, static_cast<int>(menu->programs.size())) * kItemHeight + 2;
-    SetWindowPos(hwnd, HWND_TOPMOST, 0, platform::window::kTaskbarHeight, kWidth, height, SWP_SHOWWINDOW);
+    place(hwnd, *menu, SWP_SHOWWINDOW);
     SetForegroundWindow(hwnd);
     SetCapture(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -123,6 +130,9 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) close(hwnd);
             break;  // the default handling gives the opened menu the focus, for Escape
+        case WM_SETTINGCHANGE:
+            if (wParam == SETTINGCHANGE_RESET && menu && IsWindowVisible(hwnd)) place(hwnd, *menu, SWP_NOACTIVATE);
+            return 0;
         case WM_CLOSE:
             close(hwnd);
             return 0;

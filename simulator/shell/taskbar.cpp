@@ -37,6 +37,12 @@ LRESULT CALLBACK taskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 PostMessageW(menu, IsWindowVisible(menu) ? kCloseStartMenu : kOpenStartMenu, 0, 0);
             }
             return 0;
+        case WM_SETTINGCHANGE:
+            // The screen turned: the strip spans its new width.
+            if (wParam == SETTINGCHANGE_RESET)
+                SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), platform::window::kTaskbarHeight,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
         case WM_CLOSE:
             return 0;
         default:

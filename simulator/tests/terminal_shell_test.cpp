@@ -183,6 +183,58 @@ TEST_F(TerminalShell, TheInputPanelFollowsSipShowAndHide) {
     EXPECT_OK(terminal.expectSip(false));
 }
 
+// After a quarter turn the shell lays itself out for the new screen: the
+// taskbar spans it, the desktop covers it, the Start menu fits in it and the
+// input panel docks at its new bottom, so taps at the far right and the bottom
+// reach them.
+TEST_F(TerminalShell, EveryPartOfTheTurnedShellCanBeTapped) {
+    auto classAt = [](int x, int y) {
+        WCHAR cls[32] = {};
+        GetClassNameW(WindowFromPoint(POINT{x, y}), cls, 32);
+        return platform::text::toUtf8(cls);
+    };
+    for (int angle : {90, 270}) {
+        SCOPED_TRACE(angle);
+        ASSERT_OK(terminal.rotate(angle));
+        ASSERT_OK(terminal.waitIdle());
+        const int right = 319, bottom = 239;
+        EXPECT_EQ(classAt(right, 5), "HHTaskBar");
+        ASSERT_OK(terminal.startMenu(false));
+        ASSERT_OK(terminal.sip(false));
+        EXPECT_EQ(classAt(right, bottom), "DesktopExplorerWindow");
+        EXPECT_EQ(classAt(right, 120), "DesktopExplorerWindow");
+
+        // The Start menu opens by its button and stays inside the turned screen.
+        tap(20, 13);
+        ASSERT_TRUE(startMenuShows());
+        RECT menu;
+        GetWindowRect(FindWindowW(shell::kStartMenuClass, nullptr), &menu);
+        EXPECT_LE(menu.bottom, bottom + 1);
+        tap(right, bottom);  // outside it: it closes
+        EXPECT_FALSE(startMenuShows());
+
+        // A maximised program fills the turned work area, to its far corner.
+        ASSERT_OK(terminal.start("KeyView"));
+        ASSERT_OK(terminal.waitWindow(WindowSelector::parse("KeyView")));
+        EXPECT_EQ(classAt(right, bottom), "KeyView");
+
+        // The panel's last key of its first row sits at the far right.
+        ASSERT_OK(terminal.sip(true));
+        ASSERT_OK(terminal.waitIdle());
+        EXPECT_EQ(classAt(right, 134), "SipWndClass");
+        EXPECT_EQ(classAt(right, 133), "KeyView");  // just above the panel: the program
+        ASSERT_OK(terminal.logClear());
+        tap(right - 1, 134 + 10);  // "0"
+        EXPECT_OK(terminal.expectLogOrder({"KeyView: WM_KEYDOWN 0x30", "KeyView: WM_KEYUP 0x30"}));
+        ASSERT_OK(terminal.sip(false));
+        ASSERT_OK(terminal.kill("KeyView"));
+    }
+    ASSERT_OK(terminal.rotate(0));
+    ASSERT_OK(terminal.waitIdle());
+    EXPECT_EQ(classAt(239, 5), "HHTaskBar");
+    EXPECT_EQ(classAt(239, 319), "DesktopExplorerWindow");
+}
+
 TEST(TerminalWithoutShell, ShellCommandsSayThereIsNone) {
     testing::TempFolder image;
     testing::writeFile(image / "Windows/Tool.exe", "tool bytes");

@@ -1,9 +1,10 @@
 // rc: compiles a resource script into a module's resources.
 //
-//   rc [-I folder]... [-D NAME[=VALUE]]... -o resources.cpp [-r script.res]
-//      [-d depfile] script.rc
+//   rc [-I folder]... [-D NAME[=VALUE]]... -o resources.cpp [-s SYMBOL]
+//      [-r script.res] [-d depfile] script.rc
 //
-// -o writes the C++ source that carries the resources into the module, -r the
+// -o writes the C++ source that carries the resources into the module (with
+// -s, as the array SYMBOL and its length SYMBOL_size instead), -r the
 // plain .res stream, -d a dependency file naming every file the script read. An
 // error in the script is reported as "file:line: error: ..." and the exit
 // status is 1; nothing is written then.
@@ -17,8 +18,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: rc [-I folder]... [-D NAME[=VALUE]]... -o resources.cpp [-r script.res] [-d depfile] "
-                 "script.rc\n";
+    std::cerr << "usage: rc [-I folder]... [-D NAME[=VALUE]]... -o resources.cpp [-s SYMBOL] [-r script.res] "
+                 "[-d depfile] script.rc\n";
     return 2;
 }
 
@@ -44,7 +45,7 @@ bool writeFile(const std::filesystem::path& path, const std::string& content) {
 
 int main(int argc, char** argv) {
     rc::CompileOptions options;
-    std::string sourceOut, resOut, depOut, script;
+    std::string sourceOut, resOut, depOut, symbol, script;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             options.defines.emplace_back(v.substr(0, eq), eq == std::string::npos ? "1" : v.substr(eq + 1));
         } else if (arg.rfind("-o", 0) == 0) {
             if (!value(sourceOut)) return usage();
+        } else if (arg.rfind("-s", 0) == 0) {
+            if (!value(symbol)) return usage();
         } else if (arg.rfind("-r", 0) == 0) {
             if (!value(resOut)) return usage();
         } else if (arg.rfind("-d", 0) == 0) {
@@ -85,8 +88,10 @@ int main(int argc, char** argv) {
     const rc::Bytes& stream = result.stream;
 
     if (!resOut.empty() && !writeFile(resOut, std::string(stream.begin(), stream.end()))) return 1;
+    const std::string scriptName = std::filesystem::path(script).filename().string();
     if (!sourceOut.empty() &&
-        !writeFile(sourceOut, rc::writeSectionSource(stream, std::filesystem::path(script).filename().string())))
+        !writeFile(sourceOut, symbol.empty() ? rc::writeSectionSource(stream, scriptName)
+                                             : rc::writeNamedSource(stream, scriptName, symbol)))
         return 1;
     if (!depOut.empty()) {
         std::string deps = escapeForMake(sourceOut.empty() ? resOut : sourceOut) + ":";

@@ -13,5 +13,8 @@ Bytes writeResStream(const ResourceSet& resources);
 // A C++ source that places the stream in the module's ".rsrc" section, where
 // the platform's resource functions look for it.
 std::string writeSectionSource(const Bytes& stream, const std::string& scriptName);
+// The same bytes as a named array (SYMBOL, with SYMBOL_size its length) in no
+// particular section, for a library that reads its own resources by name.
+std::string writeNamedSource(const Bytes& stream, const std::string& scriptName, const std::string& symbol);
 
 }  // namespace rc

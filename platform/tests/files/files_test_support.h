@@ -19,7 +19,7 @@ namespace files_test {
 
 namespace fs = std::filesystem;
 
-inline constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 // The project's temporary storage root, with host-side helpers to set up and
 // inspect what the device sees.

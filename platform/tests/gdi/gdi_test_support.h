@@ -17,9 +17,11 @@
 
 #include "platform/gdi/surface.h"
 
+#include "support/device_fixture.h"
+
 namespace gdi_test {
 
-inline constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 using platform::gdi::Surface;
 

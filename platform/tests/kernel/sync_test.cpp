@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 TEST(Handles, StaleNullAndMadeUpHandlesFailWithInvalidHandle) {
     HANDLE hEvent = CreateEventW(NULL, TRUE, FALSE, NULL);

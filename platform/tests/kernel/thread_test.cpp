@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 DWORD WINAPI ReturnParameter(LPVOID p) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p)); }
 

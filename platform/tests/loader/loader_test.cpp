@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 class LoaderTest : public ::testing::Test {
 protected:

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/device_fixture.h"
+
 namespace registry_test {
 
-inline constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 inline constexpr BYTE kGuardByte = 0xcc;
 inline constexpr WCHAR kGuardChar = 0xcccc;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 #define EXPECT_LAST_ERROR(expected) expectLastError(expected, __FILE__, __LINE__)
 void expectLastError(DWORD expected, const char* file, int line) {

@@ -7,6 +7,7 @@
 #include "platform/shell/menu_bar_record.h"
 #include "platform/shell/menu_windows.h"
 #include "platform/window/input.h"
+#include "platform/window/screen.h"
 #include "shell_test_support.h"
 
 namespace shell_test {
@@ -93,6 +94,30 @@ TEST_F(MenuBar, SitsAtTheBottomOfTheWorkAreaOwnedByTheWindow) {
     EXPECT_EQ(buttons[1].caption, u"Menu");
     EXPECT_NE(buttons[1].popup, nullptr);
     EXPECT_FALSE(buttons[2].enabled);
+}
+
+// A quarter turn moves the bar to the bottom strip of the turned work area,
+// where taps at the far right and the bottom reach it.
+TEST_F(MenuBar, FollowsTheScreenWhenItTurns) {
+    HWND owner = makeOwner();
+    SHMENUBARINFO info = barInfo(owner, IDM_MAIN);
+    ASSERT_TRUE(SHCreateMenuBar(&info)) << GetLastError();
+    HWND bar = info.hwndMB;
+    auto rectOf = [](HWND hwnd) {
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+               std::to_string(rect.bottom);
+    };
+    for (int angle : {90, 270}) {
+        ASSERT_TRUE(platform::window::rotateScreen(angle));
+        EXPECT_EQ(rectOf(bar), "0,214,320,240") << angle;
+        EXPECT_EQ(WindowFromPoint(POINT{319, 239}), bar) << angle;
+        EXPECT_EQ(WindowFromPoint(POINT{319, 214}), bar) << angle;
+    }
+    ASSERT_TRUE(platform::window::rotateScreen(0));
+    EXPECT_EQ(rectOf(bar), "0,294,240,320");
+    EXPECT_EQ(WindowFromPoint(POINT{239, 319}), bar);
 }
 
 TEST_F(MenuBar, ButtonsSendTheirCommandsToTheOwner) {

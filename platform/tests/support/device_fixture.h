@@ -3,10 +3,16 @@
 // runs fast so that timed waits cost little host time.
 #pragma once
 
+#include <windef.h>
+
 #include <filesystem>
 #include <string>
 
 namespace platform::testing {
+
+// A value no call sets by itself: put into the last error (or an out-value)
+// before a call, it shows whether the call changed it.
+inline constexpr DWORD kSentinel = 0xdeadbeef;
 
 class TemporaryStorageRoot {
 public:

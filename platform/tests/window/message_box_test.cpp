@@ -113,6 +113,63 @@ TEST_F(MessageBoxTest, DefaultCaptionOwnerDisabledAndTapsOnButtons) {
     EXPECT_TRUE(messageBoxes().empty());
 }
 
+// The buttons' words as the box shows them, in the order of its buttons.
+std::vector<std::u16string> buttonWords(UINT type) {
+    std::vector<std::u16string> words;
+    showBox(type, u"words", [&](const platform::window::MessageBoxInfo& box) {
+        for (int id : box.buttons) {
+            WCHAR text[32] = {};
+            GetWindowTextW(GetDlgItem(box.handle, id), text, 32);
+            words.emplace_back(text);
+        }
+        EndDialog(box.handle, box.buttons.front());
+    });
+    return words;
+}
+
+// A language value under "MUI" of the root; 0 removes the key.
+void setLanguage(HKEY root, const WCHAR* name, DWORD language) {
+    if (!language) {
+        RegDeleteKeyW(root, u"MUI");
+        return;
+    }
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(root, u"MUI", 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&language), sizeof language),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The terminal is Korean: the buttons read in Korean unless the registry
+// chooses English (the user's language first, then the system's).
+TEST_F(MessageBoxTest, ButtonsSpeakTheLanguageTheRegistryChooses) {
+    using Words = std::vector<std::u16string>;
+    struct Case {
+        const char* what;
+        DWORD userLanguage, systemLanguage;
+        Words okCancel, abortRetryIgnore, yesNo;
+    } cases[] = {
+        {"no language set", 0, 0, {u"확인", u"취소"}, {u"중단", u"다시 시도", u"무시"}, {u"예", u"아니요"}},
+        {"the user's English", 0x0409, 0, {u"OK", u"Cancel"}, {u"Abort", u"Retry", u"Ignore"}, {u"Yes", u"No"}},
+        {"the system's English", 0, 0x0409, {u"OK", u"Cancel"}, {u"Abort", u"Retry", u"Ignore"}, {u"Yes", u"No"}},
+        {"the user's Korean before the system's English", 0x0412, 0x0409, {u"확인", u"취소"},
+         {u"중단", u"다시 시도", u"무시"}, {u"예", u"아니요"}},
+        {"a language the table lacks", 0x0407, 0, {u"확인", u"취소"}, {u"중단", u"다시 시도", u"무시"},
+         {u"예", u"아니요"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setLanguage(HKEY_CURRENT_USER, u"CurLang", c.userLanguage);
+        setLanguage(HKEY_LOCAL_MACHINE, u"SysLang", c.systemLanguage);
+        EXPECT_EQ(buttonWords(MB_OKCANCEL), c.okCancel);
+        EXPECT_EQ(buttonWords(MB_ABORTRETRYIGNORE), c.abortRetryIgnore);
+        EXPECT_EQ(buttonWords(MB_YESNO), c.yesNo);
+    }
+    setLanguage(HKEY_CURRENT_USER, u"CurLang", 0);
+    setLanguage(HKEY_LOCAL_MACHINE, u"SysLang", 0);
+}
+
 TEST_F(MessageBoxTest, AnOwnerThatIsNoWindowFails) {
     HWND gone = makeWindow(WS_POPUP);
     DestroyWindow(gone);

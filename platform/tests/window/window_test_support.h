@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "support/device_fixture.h"
+
 namespace window_test {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using platform::testing::kSentinel;
 
 struct Seen {
     HWND hwnd;

@@ -11,6 +11,7 @@
 
 #include "compiler.h"
 #include "res_reader.h"
+#include "res_writer.h"
 
 namespace rc::test {
 namespace {
@@ -663,6 +664,16 @@ TEST_F(ScriptTest, ProgramFailsWithoutWritingOutput) {
     deps << depfile.rdbuf();
     EXPECT_NE(deps.str().find("resource.h"), std::string::npos) << deps.str();
     EXPECT_NE(deps.str().find("good.rc"), std::string::npos) << deps.str();
+}
+
+// -s: the stream as a named array and its length, for a library that reads
+// its own resources by name rather than from its ".rsrc" section.
+TEST(NamedSource, CarriesTheBytesUnderTheNameWithTheirLength) {
+    const std::string text = writeNamedSource(Bytes{0, 7, 255}, "strings.rc", "ownStrings");
+    EXPECT_NE(text.find("extern const unsigned char ownStrings[];"), std::string::npos) << text;
+    EXPECT_NE(text.find("const unsigned char ownStrings[3] = {\n    0, 7, 255,\n};"), std::string::npos) << text;
+    EXPECT_NE(text.find("const std::size_t ownStrings_size = 3;"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".rsrc"), std::string::npos) << "in no particular section";
 }
 
 }  // namespace
