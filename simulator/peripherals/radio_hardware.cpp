@@ -34,8 +34,10 @@ public:
         if (!radio) return StreamResult::failure(ERROR_INVALID_PARAMETER);
 
         if (code == IOCTL_RADIO_GET_POWER) {
-            if (!out || outLength < sizeof(RADIO_POWER_REPLY)) return StreamResult::failure(ERROR_INSUFFICIENT_BUFFER);
-            const auto answer = hardware_.query(*radio);
+            // Without a place for the answer the state cannot be told (-1).
+            const bool replyFits = out && outLength >= sizeof(RADIO_POWER_REPLY);
+            const auto answer = hardware_.query(*radio, replyFits);
+            if (!replyFits) return StreamResult::failure(ERROR_INSUFFICIENT_BUFFER);
             RADIO_POWER_REPLY reply{answer.power.value_or(0), answer.power ? TRUE : FALSE, answer.result};
             std::memcpy(out, &reply, sizeof reply);
             if (bytesReturned) *bytesReturned = sizeof reply;
@@ -122,9 +124,11 @@ void RadioHardware::record(RadioCall call) {
     calls_.push_back(std::move(call));
 }
 
-RadioHardware::QueryAnswer RadioHardware::query(Radio radio) {
+RadioHardware::QueryAnswer RadioHardware::query(Radio radio, bool canAnswer) {
     QueryAnswer answer;
-    {
+    if (!canAnswer) {
+        answer.result = -1;
+    } else {
         std::lock_guard lock(mutex_);
         const RadioState& radioState = state(radio);
         if (radioState.power != RadioPower::Unknown) answer.power = radioState.power == RadioPower::On ? 1 : 0;

@@ -69,12 +69,13 @@ public:
     void clearCalls();
 
     // The library's two requests. The query's answer: what the library
-    // returns, and the power (1 on, 0 off) when the state is known.
+    // returns, and the power (1 on, 0 off) when the state is known; -1 when
+    // the caller gave no place for it (canAnswer false).
     struct QueryAnswer {
         LONG result = 0;
         std::optional<LONG> power;
     };
-    QueryAnswer query(Radio radio);
+    QueryAnswer query(Radio radio, bool canAnswer = true);
     bool switchPower(Radio radio, LONG power);
 
 private:

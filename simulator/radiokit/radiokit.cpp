@@ -30,9 +30,10 @@ BOOL RadioRequest(DWORD dwCode, DWORD dwRadio, LONG lPower, RADIO_POWER_REPLY* p
 int SetPower(DWORD dwRadio, int nOn) { return RadioRequest(IOCTL_RADIO_SET_POWER, dwRadio, nOn, NULL) ? 1 : 0; }
 
 int GetPower(DWORD dwRadio, int* pnState) {
+    // Without a place for the state it cannot be told; the hardware records the call.
     RADIO_POWER_REPLY stReply = {0, FALSE, -1};
-    if (!RadioRequest(IOCTL_RADIO_GET_POWER, dwRadio, 0, &stReply)) return -1;
-    if (stReply.bPowerKnown && stReply.lResult != -1 && pnState) *pnState = stReply.lPower;
+    if (!RadioRequest(IOCTL_RADIO_GET_POWER, dwRadio, 0, pnState ? &stReply : NULL)) return -1;
+    if (stReply.bPowerKnown && stReply.lResult != -1) *pnState = stReply.lPower;
     return stReply.lResult;
 }
 

@@ -153,6 +153,25 @@ TEST(DeviceBoot, StartsAFreshClockProcessTableAndLog) {
     EXPECT_EQ(platform::debug::debugLog().size(), 0u);
 }
 
+TEST(DeviceBoot, TurnsEveryFailureSwitchOfThePlatformOff) {
+    FakeImage image;
+    {
+        Device device(withImage(image));
+        Terminal terminal(device);
+        ASSERT_OK(terminal.imagingFail("push"));
+        ASSERT_OK(terminal.memoryFail(std::nullopt, 5));
+        ASSERT_OK(terminal.regSet("HKLM\\Norvane\\Hotkey\\VK70", "Flag", RegValue::dword(1)));
+        ASSERT_OK(terminal.regFail(platform::registry::KeyFault::Open, "HKLM\\Norvane\\Hotkey\\VK70"));
+        ASSERT_OK(terminal.stringMissing("\\Windows\\Tool.exe", 1));
+    }
+    Device device(withImage(image));
+    Terminal terminal(device);
+    EXPECT_EQ(terminal.imagingStatus().output, std::vector<std::string>{"failing: none"});
+    EXPECT_EQ(terminal.memoryStatus().output, std::vector<std::string>{"allocations fail: off"});
+    EXPECT_TRUE(terminal.regFailures().output.empty());
+    EXPECT_TRUE(terminal.missingStrings().output.empty());
+}
+
 TEST(DeviceBoot, TurnsTheScreenByTheRegistryAndLeavesNoWindowOfTheLastBoot) {
     FakeImage image;
     TempFolder scratch;

@@ -50,7 +50,10 @@ TEST_F(HardwareCommands, ReadTheirArgumentsAndAct) {
         {"radio wlan delay", "t.tsim:1: radio wlan delay needs MS", nullptr},
         {"radio wlan delay soon", "t.tsim:1: \"soon\" is not a time in milliseconds", nullptr},
         {"radio wlan on now", "t.tsim:1: radio wlan on takes nothing more", nullptr},
-        {"radio bt sideways", "t.tsim:1: \"sideways\" is none of on, off, unknown, fail-set, ok, delay", nullptr},
+        {"radio wlan query-result -3", "OK", nullptr},
+        {"radio wlan query-result", "t.tsim:1: radio wlan query-result needs N", nullptr},
+        {"radio wlan query-result 0x5", "t.tsim:1: \"0x5\" is not a whole number", nullptr},
+        {"radio bt sideways", "t.tsim:1: \"sideways\" is none of on, off, unknown, fail-set, query-result, ok, delay", nullptr},
         {"radio fm on", "t.tsim:1: unknown command \"radio\" (help lists the commands)", nullptr},
         {"radio clear now", "t.tsim:1: usage: radio clear", nullptr},
 

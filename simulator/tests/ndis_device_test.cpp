@@ -140,7 +140,9 @@ TEST_F(NdisDevice, KeepsTheFirstAndTheLatestRequestsOfALongRun) {
                           Case{kFirst + 501, true}, Case{kTotal, true}}) {
         const Result result = terminal.expectRequest("NDS0:", c.index, 0x00120828, inputOf(static_cast<DWORD>(c.index)));
         EXPECT_EQ(result.ok, c.kept) << c.index << ": " << result.message;
-        if (!c.kept) EXPECT_NE(result.message.find("forgotten"), std::string::npos) << result.message;
+        if (!c.kept) {
+            EXPECT_NE(result.message.find("forgotten"), std::string::npos) << result.message;
+        }
     }
 
     const Result listing = terminal.requests("NDS0:");

@@ -110,6 +110,26 @@ TEST_F(Radiokit, SwitchesMakeItMisbehave) {
     EXPECT_EQ(set(1), 1);
     EXPECT_EQ(radios().power(Radio::Wlan), RadioPower::On);
 
+    // A forced query result: returned as it is; the state goes with it when it
+    // is known, except with -1.
+    struct Forced {
+        RadioPower power;
+        LONG result;
+        int state;  // what the out-argument holds afterwards
+    };
+    for (const Forced& f : {Forced{RadioPower::On, 5, 1}, Forced{RadioPower::Off, -7, 0},
+                            Forced{RadioPower::On, -1, kUntouched}, Forced{RadioPower::Unknown, 2, kUntouched}}) {
+        SCOPED_TRACE(std::to_string(f.result));
+        ASSERT_OK(terminal.radioPower(Radio::Wlan, f.power));
+        ASSERT_OK(terminal.radioQueryResult(Radio::Wlan, f.result));
+        state = kUntouched;
+        EXPECT_EQ(get(&state), f.result);
+        EXPECT_EQ(state, f.state);
+    }
+    ASSERT_OK(terminal.radioQueryResult(Radio::Wlan, std::nullopt));
+    EXPECT_EQ(get(&state), -1) << "unknown again without the forced result";
+    ASSERT_OK(terminal.radioPower(Radio::Wlan, RadioPower::On));
+
     // Switching takes its time on the device clock.
     ASSERT_OK(terminal.radioDelay(Radio::Wlan, 700));
     const DWORD before = GetTickCount();

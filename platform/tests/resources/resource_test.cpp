@@ -10,6 +10,7 @@
 #include "module/resource.h"
 #include "platform/resources/accelerator_table.h"
 #include "platform/resources/menu.h"
+#include "platform/resources/resource_faults.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -199,6 +200,28 @@ TEST_F(ResourceTest, LoadStringWithoutBufferGivesTheResourceText) {
         EXPECT_LAST_ERROR(c.error);
         EXPECT_EQ(buffer[0], u'x');
     }
+}
+
+// The failure switch of a missing string: only that id of that module, in
+// every way the string is loaded, until it is switched back.
+TEST_F(ResourceTest, AStringSwitchedMissingIsNotFound) {
+    auto& faults = platform::resources::resourceFaults();
+    faults.setStringMissing(u"restest.DLL", IDS_TITLE, true);
+    WCHAR buffer[8] = {u'x', 0};
+    SetLastError(kSentinel);
+    EXPECT_EQ(LoadStringW(module_, IDS_TITLE, buffer, 8), 0);
+    EXPECT_LAST_ERROR(ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(buffer[0], u'x');
+    LPCWSTR text = nullptr;
+    EXPECT_EQ(LoadStringW(module_, IDS_TITLE, reinterpret_cast<LPWSTR>(&text), 0), 0);
+    EXPECT_EQ(LoadStringW(module_, IDS_CLASS, buffer, 8), 7) << "another id of the module";
+
+    faults.setStringMissing(u"ResTest.dll", IDS_TITLE, false);
+    EXPECT_EQ(LoadStringW(module_, IDS_TITLE, buffer, 8), 7);
+    faults.setStringMissing(u"Other.exe", IDS_TITLE, true);
+    EXPECT_EQ(LoadStringW(module_, IDS_TITLE, buffer, 8), 7) << "another module's switch";
+    faults.clear();
+    EXPECT_TRUE(faults.missingStrings().empty());
 }
 
 TEST_F(ResourceTest, LoadMenuBuildsItsPopups) {
