@@ -8,13 +8,7 @@
 namespace sim::view {
 namespace {
 
-using namespace sim::view::testing;
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using nlohmann::json;
+using namespace sim::view::testing;  // asio, beast, http, websocket, tcp, json
 
 class ViewProtocolTest : public ::testing::Test {
 protected:
