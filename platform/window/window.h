@@ -15,7 +15,8 @@
 //   desktop.h         the desktop window
 //   input.h           the input stream, key state, the input log
 //   hotkeys.h         the hotkey table
-//   screen.h          metrics, rotation, work area, screenshots
+//   screen_metrics.h  the screen's size, rotation, work area, metrics, colours
+//   screen_composition.h  the picture the screen shows (screenshots)
 //   window_listing.h  the window tree as the simulator shows it
 //
 // One window lock guards every window, class, the tree, the Z order, focus,

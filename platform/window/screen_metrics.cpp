@@ -1,6 +1,6 @@
 // The screen's size, rotation and work area; GetSystemMetrics,
-// SystemParametersInfoW, GetSysColor; composing the screen.
-#include "screen.h"
+// SystemParametersInfoW, GetSysColor.
+#include "screen_metrics.h"
 
 #include <winreg.h>
 
@@ -11,8 +11,8 @@
 #include "platform/gdi/gdi_objects.h"
 #include "input.h"
 #include "messaging.h"
-#include "paint.h"
 #include "platform/kernel/last_error.h"
+#include "screen_changes.h"
 #include "window.h"
 #include "window_destroy.h"
 #include "window_pos.h"
@@ -141,6 +141,7 @@ void bootScreen() {
         rootWindow();
     }
     tellDisplaySize(angle);
+    noteScreenChange(screenRect());
     setShellDesktopWindow(nullptr);
     resetInput();
     SetCursor(nullptr);  // a touch screen boots showing no cursor
@@ -172,6 +173,7 @@ bool rotateScreen(int angle) {
         screen().workArea = defaultWorkArea(sizeFor(angle));
         rootWindow();
         tellDisplaySize(angle);
+        noteScreenChange(screenRect());
         for (auto& window : topLevelWindows()) {
             topLevel.push_back(window->handle);
             if (window->maximized) resizes.push_back({window->handle, maximizedRect(*window)});
@@ -183,45 +185,6 @@ bool rotateScreen(int angle) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
     for (HWND hwnd : topLevel) notifyWindow(hwnd, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
     return true;
-}
-
-std::shared_ptr<gdi::Surface> composeScreenshot() {
-    std::vector<gdi::Layer> layers;
-    ScreenSize size;
-    {
-        WindowLock lock(windowLock());
-        dropWindowsOfEndedThreads();
-        size = sizeFor(screen().angle);
-        Window& root = rootWindow();
-        if (root.surface) layers.push_back(gdi::Layer{root.surface, POINT{0, 0}, gdi::Region(screenRect())});
-        auto& windows = topLevelWindows();
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            Window& window = **it;
-            if (!window.visibleStyle() || !window.surface) continue;
-            layers.push_back(gdi::Layer{window.surface, POINT{window.rect.left, window.rect.top}, visibleOnScreen(window)});
-        }
-    }
-    auto picture = std::make_shared<gdi::Surface>(size.width, size.height);
-    std::lock_guard lock(gdi::gdiLock());
-    gdi::composeScreen(*picture, layers);
-    return picture;
-}
-
-std::shared_ptr<gdi::Surface> windowScreenshot(HWND hwnd) {
-    RECT area;
-    {
-        WindowLock lock(windowLock());
-        auto window = findWindow(hwnd);
-        if (!window || !isShowing(*window)) return nullptr;
-        area = intersect(windowRectOnScreen(*window), screenRect());
-    }
-    auto screenPicture = composeScreenshot();
-    auto picture = std::make_shared<gdi::Surface>(area.right - area.left, area.bottom - area.top);
-    std::lock_guard lock(gdi::gdiLock());
-    for (LONG y = area.top; y < area.bottom; ++y)
-        std::copy_n(screenPicture->row(static_cast<int>(y)) + area.left, area.right - area.left,
-                    picture->row(static_cast<int>(y - area.top)));
-    return picture;
 }
 
 }  // namespace platform::window
