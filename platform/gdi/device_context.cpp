@@ -47,8 +47,9 @@ Canvas::Canvas(DeviceContext& dc) : dc_(dc), surface_(dc.surface()), origin_(dc.
 }
 
 Canvas::~Canvas() {
-    if (dc_.kind == DeviceContext::Kind::memory && touched_.right > touched_.left)
-        dc_.bitmap.object->syncToDib(touched_);
+    if (touched_.right <= touched_.left) return;
+    if (dc_.kind == DeviceContext::Kind::memory) dc_.bitmap.object->syncToDib(touched_);
+    else windowSurfaceDrawn(dc_.target.window, touched_);
 }
 
 RECT Canvas::toSurface(const RECT& r) const {

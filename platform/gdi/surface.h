@@ -63,6 +63,12 @@ HDC createWindowDC(const DrawTarget& target);
 void retargetWindowDC(HDC dc, const DrawTarget& target);  // the window moved or resized
 void releaseWindowDC(HDC dc);
 
+// A drawing call drew on a window's surface (surface coordinates), through a DC
+// of that window. Called with the GDI lock held; the window system implements
+// it (window/screen_changes.cpp) and tells the screen's watchers, taking no
+// lock but its own.
+void windowSurfaceDrawn(HWND window, const RECT& inSurface);
+
 // One layer of the screen: a window's surface at its screen position, showing
 // only the visible part (screen coordinates). Layers go bottom to top.
 struct Layer {

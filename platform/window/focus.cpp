@@ -7,6 +7,7 @@
 #include "paint.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/thread.h"
+#include "screen_changes.h"
 
 namespace platform::window {
 
@@ -72,6 +73,9 @@ void raiseGroup(Window& window) {
     reordered.insert(reordered.end(), others.begin(), others.end());
     std::stable_partition(reordered.begin(), reordered.end(),
                           [](const WindowPtr& w) { return (w->exStyle & WS_EX_TOPMOST) != 0; });
+    // The screen changes where a window that shows took another place in the order.
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] != reordered[i] && isShowing(*reordered[i])) noteWindowArea(*reordered[i]);
     list = std::move(reordered);
 }
 

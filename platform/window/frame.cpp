@@ -6,6 +6,7 @@
 #include "focus.h"
 #include "paint.h"
 #include "screen.h"
+#include "screen_changes.h"
 
 namespace platform::window {
 
@@ -94,6 +95,7 @@ void paintFrame(Window& window) {
     gdi::Region clip = whole.clip.subtracted(gdi::Region(RECT{client.left + whole.origin.x, client.top + whole.origin.y,
                                                               client.right + whole.origin.x,
                                                               client.bottom + whole.origin.y}));
+    noteWindowArea(window);
     std::lock_guard lock(gdi::gdiLock());
     Painter painter{*top.surface, clip, whole.origin};
     const RECT all{0, 0, window.width(), window.height()};

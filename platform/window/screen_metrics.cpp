@@ -12,6 +12,7 @@
 #include "input.h"
 #include "messaging.h"
 #include "platform/kernel/last_error.h"
+#include "screen_changes.h"
 #include "window.h"
 #include "window_destroy.h"
 #include "window_pos.h"
@@ -140,6 +141,7 @@ void bootScreen() {
         rootWindow();
     }
     tellDisplaySize(angle);
+    noteScreenChange(screenRect());
     setShellDesktopWindow(nullptr);
     resetInput();
     SetCursor(nullptr);  // a touch screen boots showing no cursor
@@ -171,6 +173,7 @@ bool rotateScreen(int angle) {
         screen().workArea = defaultWorkArea(sizeFor(angle));
         rootWindow();
         tellDisplaySize(angle);
+        noteScreenChange(screenRect());
         for (auto& window : topLevelWindows()) {
             topLevel.push_back(window->handle);
             if (window->maximized) resizes.push_back({window->handle, maximizedRect(*window)});

@@ -13,6 +13,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/thread.h"
+#include "screen_changes.h"
 #include "window_class.h"
 #include "window_pos.h"
 
@@ -88,7 +89,10 @@ void unlinkWindow(Window& window) {
     if (window.destroyed) return;
     auto keepAlive = sharedFrom(window);
 
-    if (window.parent && isShowing(window)) invalidateParentArea(window, window.rect);
+    if (isShowing(window)) {
+        noteWindowArea(window);
+        if (window.parent) invalidateParentArea(window, window.rect);
+    }
     auto& siblings = siblingListOf(window);
     std::erase_if(siblings, [&](const WindowPtr& w) { return w.get() == &window; });
 

@@ -6,6 +6,7 @@
 #include "paint.h"
 #include "platform/kernel/current.h"
 #include "platform/kernel/last_error.h"
+#include "screen_changes.h"
 #include "window.h"
 #include "window_procedures.h"
 
@@ -99,6 +100,7 @@ bool readLong(HWND hwnd, int index, bool wide, LONG_PTR& value) {
 // A new style: the frame and the client area may have moved, so the window
 // repaints and its DCs follow (window lock held).
 void styleChanged(Window& window) {
+    noteWindowArea(window);  // it may show, hide or change its frame
     if (!window.parent) fitSurface(window);
     if (isShowing(window)) invalidateSubtree(window);
     else validateSubtree(window);

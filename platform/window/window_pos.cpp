@@ -11,6 +11,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/thread.h"
 #include "screen.h"
+#include "screen_changes.h"
 
 namespace platform::window {
 
@@ -49,6 +50,7 @@ bool restack(Window& window, HWND insertAfter) {
 // Applies a placement (window lock held) and gathers the messages it causes.
 void applyPlacement(Window& window, const WINDOWPOS& pos, NotificationBatch& batch) {
     const RECT oldRect = window.rect;
+    const RECT oldOnScreen = windowRectOnScreen(window);
     const bool wasShowing = isShowing(window);
     const bool wasVisible = window.visibleStyle();
     const UINT flags = pos.flags;
@@ -85,6 +87,11 @@ void applyPlacement(Window& window, const WINDOWPOS& pos, NotificationBatch& bat
         invalidateSubtree(window);
     if (!showing && wasShowing) validateSubtree(window);
     retargetDcs(window);
+    if ((wasShowing || showing) &&
+        (moved || sized || restacked || becameVisible || becameHidden || (flags & SWP_FRAMECHANGED))) {
+        if (wasShowing) noteScreenChange(oldOnScreen);
+        if (showing) noteWindowArea(window);
+    }
 
     if (moved || sized || restacked || becameVisible || becameHidden || firstShow || (flags & SWP_FRAMECHANGED)) {
         WINDOWPOS changed = pos;

@@ -2,6 +2,7 @@
 // hit-testing and drawing keep to it.
 #include "paint.h"
 #include "platform/gdi/gdi_objects.h"
+#include "screen_changes.h"
 #include "window.h"
 
 using namespace platform::window;
@@ -18,6 +19,7 @@ int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
         if (!region) return 0;
     }
     const bool showing = isShowing(*window);
+    if (showing) noteWindowArea(*window);
     if (showing && window->parent) invalidateParentArea(*window, window->rect);
     window->region = std::move(region);
     if (showing && bRedraw) invalidateSubtree(*window);

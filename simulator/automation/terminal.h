@@ -34,6 +34,7 @@
 #include "simulator/automation/parse.h"
 #include "simulator/automation/reg_value.h"
 #include "simulator/automation/result.h"
+#include "simulator/automation/screen_subscription.h"
 #include "simulator/automation/screen_words.h"
 #include "simulator/automation/window_selector.h"
 #include "simulator/device/device.h"
@@ -127,6 +128,11 @@ public:
     Result screenshot(const std::filesystem::path& file, const std::optional<WindowSelector>& window = std::nullopt);
     // The window tree, one line a window, children indented below their parent.
     Result windows();
+
+    // ---- watching the screen --------------------------------------------------
+    // A subscription to the screen's changes (see screen_subscription.h). It
+    // does not wait for the device, and may be handed to another thread.
+    ScreenSubscription watchScreen();
 
     // ---- touch and keys ------------------------------------------------------
     // A tap: a press, the device settles, a release. Fails outside the screen.

@@ -9,6 +9,7 @@
 #include "simulator/view/console_input.h"
 #include "simulator/view/device_queue.h"
 #include "simulator/view/log_stream.h"
+#include "simulator/view/screen_feed.h"
 #include "simulator/view/view_controller.h"
 
 namespace sim::view {
@@ -25,6 +26,7 @@ int runView(Terminal& terminal, const CommandTable& commands, Recorder& recorder
     }
     controller.attach(*server);
     LogStream logs(*server);
+    ScreenFeed feed(controller, terminal.watchScreen());
     server->start();
     std::cout << "view: " << server->url() << std::endl;
 
@@ -36,7 +38,6 @@ int runView(Terminal& terminal, const CommandTable& commands, Recorder& recorder
             std::cout << runner.summary() << std::endl;
             scriptPassed = runner.allPassed();
             if (runner.stopped()) controller.requestQuit();
-            controller.screenChanged();
         });
     }
     {

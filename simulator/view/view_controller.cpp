@@ -123,9 +123,9 @@ ViewController::Outcome ViewController::runQuiet(const std::string& line) {
 }
 
 void ViewController::afterAction() {
-    // What the action set off is drawn before the status goes out.
+    // What the action set off is done before the status goes out; the screen
+    // goes out by itself when it changes (ScreenFeed).
     platform::kernel::waitUntilIdle(kActionSettle);
-    screenChanged();
     if (server_) server_->broadcastText(statusJson());
 }
 

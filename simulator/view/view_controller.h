@@ -39,8 +39,8 @@ public:
     // The server to answer through; before it starts.
     void attach(ViewServer& server) { server_ = &server; }
 
-    // The screen may have changed: the pages get a new frame soon. Never
-    // waits; a burst of calls makes one frame. Thread: any.
+    // The screen changed: the pages get a new frame soon (ScreenFeed calls
+    // it). Never waits; a burst of calls makes one frame. Thread: any.
     void screenChanged();
     // Ends the view (Quit, quit, Ctrl-C, end of input). Thread: any.
     void requestQuit();

@@ -5,6 +5,8 @@
 //   changes as fast as it can, beside the frames the device side makes;
 // - the process's CPU per delivered frame, beside one frame's composition
 //   and encoding alone;
+// - the camera application's preview frames a second at one page and at
+//   three (the driver makes 15);
 // - the CPU of an idle device with a page open, beside the same device with
 //   no page.
 //
@@ -103,6 +105,36 @@ Delivery deliver(RunningView& view, int pages, double seconds) {
     return {total / double(pages) / seconds, total ? cpu * 1000 / total : 0};
 }
 
+// The camera application's preview as the pages receive it: frames a second per page.
+double previewFramesPerSecond(RunningView& view, int pages, double seconds) {
+    std::vector<std::unique_ptr<Page>> clients;
+    for (int i = 0; i < pages; ++i) {
+        clients.push_back(std::make_unique<Page>(view));
+        clients.back()->nextFrame();
+    }
+    std::atomic<bool> done{false};
+    std::vector<int> counts(pages, 0);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < pages; ++i) {
+        readers.emplace_back([&, i] {
+            while (!done.load()) {
+                try {
+                    if (clients[i]->next().frame) ++counts[i];
+                } catch (const std::exception&) {
+                    return;
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    done.store(true);
+    request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "battery");
+    for (auto& reader : readers) reader.join();
+    int total = 0;
+    for (int count : counts) total += count;
+    return total / double(pages) / seconds;
+}
+
 double composeAndEncodeMs(int rounds) {
     const auto start = Clock::now();
     size_t bytes = 0;
@@ -147,6 +179,11 @@ int main(int argc, char** argv) {
     const Delivery three = deliver(view, 3, seconds);
     const double frameAlone = composeAndEncodeMs(200);
 
+    auto started = request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "start CamApp");
+    request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "wait 1000");
+    const double previewOne = previewFramesPerSecond(view, 1, seconds);
+    const double previewThree = previewFramesPerSecond(view, 3, seconds);
+
     std::printf("view benchmark (%.1f s a rate)\n", seconds);
     std::printf("  tap -> changed frame at the page      %8.2f ms   (tap through POST /command %.2f ms, ratio %.2f)\n",
                 tapFrame, tapCommand, tapFrame / tapCommand);
@@ -156,6 +193,10 @@ int main(int argc, char** argv) {
     std::printf("  process CPU per delivered frame       %8.3f ms   (one page; composing and encoding one frame %.3f ms, ratio %.2f)\n",
                 one.cpuMsPerFrame, frameAlone, one.cpuMsPerFrame / frameAlone);
     std::printf("  process CPU per delivered frame, 3    %8.3f ms\n", three.cpuMsPerFrame);
+    std::printf("  camera preview frames a second, one page            %6.1f\n", previewOne);
+    std::printf("  camera preview frames a second, each of three pages %6.1f   (ratio %.2f)\n", previewThree,
+                previewThree / previewOne);
+    if (started.body().find("\"ok\":true") == std::string::npos) std::printf("  (CamApp: %s)\n", started.body().c_str());
     std::printf("  idle device, a page open              %8.3f ms CPU a second   (no page: %.3f)\n", idleWithPage,
                 idleNoPage);
     return 0;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "simulator/view/log_stream.h"
+#include "simulator/view/screen_feed.h"
 #include "simulator/view/screen_frame.h"
 #include "simulator/view/view_controller.h"
 
@@ -43,6 +44,7 @@ public:
             ViewServer server(controller, 0);
             controller.attach(server);
             LogStream logs(server);
+            ScreenFeed feed(controller, terminal.watchScreen());
             server.start();
             controller_ = &controller;
             ready.set_value({server.port(), server.access().token()});

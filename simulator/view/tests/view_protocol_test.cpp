@@ -8,13 +8,7 @@
 namespace sim::view {
 namespace {
 
-using namespace sim::view::testing;
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using nlohmann::json;
+using namespace sim::view::testing;  // asio, beast, http, websocket, tcp, json
 
 class ViewProtocolTest : public ::testing::Test {
 protected:
@@ -163,29 +157,24 @@ TEST_F(ViewProtocolTest, MalformedAndHugeRequestsGetAClearError) {
     EXPECT_TRUE(bystander.nextOfType("result")["ok"]);
 }
 
-TEST_F(ViewProtocolTest, APageThatNeverReadsSlowsNoOne) {
-    Page stalled(view);  // never reads again
+TEST_F(ViewProtocolTest, APageThatNeverReadsWhileThePreviewRunsSlowsNoOne) {
+    const std::string command = "/command?token=" + view.token();
+    ASSERT_EQ(json::parse(request(view.port(), http::verb::post, command, view.host(), "start CamApp").body())["ok"], true);
+    Page stalled(view);  // never reads again; a small window fills at once
+    const int window = 4096;
+    setsockopt(stalled.socket().next_layer().native_handle(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
     Page watching(view);
     watching.nextFrame();
-    // The screen changes as fast as a preview can make it change.
-    std::atomic<bool> done{false};
-    std::thread changes([&] {
-        while (!done.load()) {
-            view.controller().screenChanged();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
     int frames = 0;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
         if (watching.next().frame) ++frames;
     }
-    // The device answers while the stalled page's socket is full.
-    auto answer = request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "ps");
-    done.store(true);
-    changes.join();
-    EXPECT_GT(frames, 20);
-    EXPECT_EQ(json::parse(answer.body())["ok"], true);
+    // The preview (15 frames a second) reaches the page that reads, and the
+    // device answers, while the stalled page's socket is full.
+    EXPECT_GE(frames, 30);
+    auto answer = request(view.port(), http::verb::post, command, view.host(), "expect running CamApp");
+    EXPECT_EQ(json::parse(answer.body())["ok"], true) << answer.body();
 }
 
 }  // namespace
