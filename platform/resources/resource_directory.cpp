@@ -79,8 +79,12 @@ bool ResourceKey::from(LPCWSTR value, ResourceKey& key) {
 ResourceDirectory::ResourceDirectory(const loader::Module& module) {
     const std::vector<char>& image = module.image();
     auto section = findElfSection(std::span(reinterpret_cast<const uint8_t*>(image.data()), image.size()), ".rsrc");
-    if (!section) return;
-    std::span<const uint8_t> s = *section;
+    if (section) read(*section);
+}
+
+ResourceDirectory::ResourceDirectory(std::span<const uint8_t> section) { read(section); }
+
+void ResourceDirectory::read(std::span<const uint8_t> s) {
     size_t at = 0;
     bool first = true;
     while (at + 32 <= s.size()) {

@@ -45,6 +45,9 @@ public:
     // section holds no valid resource stream (malformed entries are dropped
     // from the first bad one on, never read past the section).
     explicit ResourceDirectory(const loader::Module& module);
+    // The resources of a resource stream (a ".rsrc" section's bytes), which
+    // must outlive the directory.
+    explicit ResourceDirectory(std::span<const uint8_t> section);
 
     enum class Lookup { Found, NoSuchType, NoSuchName };
     // Among entries of that type and name, the one in the terminal's user
@@ -57,6 +60,8 @@ public:
     const std::vector<ResourceEntry>& entries() const { return entries_; }
 
 private:
+    void read(std::span<const uint8_t> section);
+
     std::vector<ResourceEntry> entries_;
 };
 

@@ -1,5 +1,4 @@
-// LoadStringW: strings are kept in blocks of 16 (block n holds ids 16(n-1) to
-// 16n-1), each a length and that many characters, without terminator.
+// LoadStringW, over the string blocks of string_block.h.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +6,26 @@
 
 #include "platform/kernel/last_error.h"
 #include "resource_lookup.h"
+#include "string_block.h"
+
+namespace platform::resources {
+
+std::optional<std::span<const uint8_t>> stringInBlock(std::span<const uint8_t> block, unsigned slot) {
+    const uint8_t* p = block.data();
+    const size_t left = block.size();
+    auto word = [&](size_t at) { return static_cast<uint16_t>(p[at] | (p[at + 1] << 8)); };
+    size_t at = 0;
+    for (unsigned i = 0; i < slot; ++i) {
+        if (at + 2 > left) return std::nullopt;
+        at += 2 + 2 * size_t(word(at));
+    }
+    if (at + 2 > left) return std::nullopt;
+    const size_t length = word(at);
+    if (length == 0 || length * 2 > left - at - 2) return std::nullopt;  // an empty slot is no string
+    return block.subspan(at + 2, length * 2);
+}
+
+}  // namespace platform::resources
 
 using namespace platform::resources;
 
@@ -19,24 +38,13 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
     }
     auto block = findResourceData(hInstance, RT_STRING, MAKEINTRESOURCE((uID >> 4) + 1));
     if (!block) return 0;
-    const uint8_t* p = block->data();
-    size_t left = block->size();
-    auto word = [&](size_t at) { return static_cast<uint16_t>(p[at] | (p[at + 1] << 8)); };
-    size_t at = 0;
-    for (UINT slot = 0; slot < (uID & 15); ++slot) {
-        if (at + 2 > left) break;
-        at += 2 + 2 * size_t(word(at));
-    }
-    if (at + 2 > left) {
+    auto found = stringInBlock(*block, uID & 15);
+    if (!found) {  // an empty slot is a string that does not exist
         platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
-    size_t length = word(at);
-    const uint8_t* text = p + at + 2;
-    if (length == 0 || length * 2 > left - at - 2) {  // an empty slot is a string that does not exist
-        platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return 0;
-    }
+    const size_t length = found->size() / 2;
+    const uint8_t* text = found->data();
     if (cchBufferMax == 0) {
         LPCWSTR resourceText = reinterpret_cast<LPCWSTR>(text);
         if (lpBuffer) {
