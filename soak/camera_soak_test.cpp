@@ -13,6 +13,12 @@ constexpr double kClockRate = 60;
 constexpr uint64_t kHourMs = 60 * 60 * 1000;
 constexpr uint64_t kStillEveryMs = 5000;
 
+std::string logText(sim::Terminal& terminal) {
+    std::string text;
+    for (const auto& line : terminal.log().output) text += line + "\n";
+    return text;
+}
+
 class CameraSoak : public SoakTest {
 protected:
     sim::Device device{clockAt(kClockRate)};
@@ -39,7 +45,8 @@ TEST_F(CameraSoak, AnHourOfPreviewWithAStillEveryFewSeconds) {
         ASSERT_OK(terminal.cam("CamCapture", {}, &written));
         ASSERT_EQ(written, 1) << "round " << round;
         const std::string still = bmp ? "\\Temp\\still.BMP" : "\\Temp\\still.JPG";
-        ASSERT_OK(terminal.expectImage(still, 800, 600, bmp ? "bmp" : "jpg")) << "round " << round;
+        ASSERT_OK(terminal.expectImage(still, 800, 600, bmp ? "bmp" : "jpg")) << "round " << round << ", log:\n"
+                                                                               << logText(terminal);
         ASSERT_OK(terminal.fileRm(still));
         // The inspection records a script would clear.
         ASSERT_OK(terminal.logClear());
