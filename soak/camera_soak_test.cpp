@@ -60,7 +60,7 @@ TEST_F(CameraSoak, AnHourOfPreviewWithAStillEveryFewSeconds) {
     EXPECT_GT(status.framesDelivered, rounds) << "frames kept coming between the stills";
     std::printf("[ soak ] %zu stills, %u frames delivered, %u skipped\n", rounds, status.framesDelivered,
                 status.framesSkipped);
-    EXPECT_TRUE(backTo(first, measure(terminal)));
+    expectBackTo(first, terminal);
     ASSERT_OK(terminal.kill("CamApp"));
 }
 

@@ -51,7 +51,7 @@ TEST_F(KeyrelaySoak, TenThousandHotkeysLeaveNothingBehind) {
     }
     std::printf("[ soak ] %zu hotkeys in %zu rounds\n", rounds * kHotkeysPerRound, rounds);
     ASSERT_OK(terminal.expectRunning("Keyrelay", 1));
-    EXPECT_TRUE(backTo(first, measure(terminal)));
+    expectBackTo(first, terminal);
 }
 
 }  // namespace

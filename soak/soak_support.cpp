@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,13 @@ std::string describe(const HostResources& r) {
     if (same && heapFlat) return ::testing::AssertionSuccess() << describe(last);
     return ::testing::AssertionFailure() << "after the first round: " << describe(first)
                                          << "\nat the end:            " << describe(last);
+}
+
+void expectBackTo(const HostResources& first, sim::Terminal& terminal) {
+    const HostResources last = measure(terminal);
+    std::printf("[ soak ] after the first round: %s\n[ soak ] at the end:            %s\n", describe(first).c_str(),
+                describe(last).c_str());
+    EXPECT_TRUE(backTo(first, last));
 }
 
 }  // namespace soak

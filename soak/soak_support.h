@@ -35,6 +35,9 @@ std::string describe(const HostResources& resources);
 inline constexpr size_t kHeapSlack = 256 * 1024;
 ::testing::AssertionResult backTo(const HostResources& first, const HostResources& last);
 
+// Measures again, prints both measures (for the record) and checks backTo.
+void expectBackTo(const HostResources& first, sim::Terminal& terminal);
+
 // A booted device with the clock at `rate`, and a terminal on it.
 class SoakTest : public ::testing::Test {
 protected:

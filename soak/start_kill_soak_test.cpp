@@ -127,7 +127,7 @@ TEST_P(StartKillSoak, KilledAtWorkAThousandTimesLeavesNothingBehind) {
         if (round == 0) first = measure(terminal);
     }
     std::printf("[ soak ] %s started and killed %zu times\n", program.name, rounds);
-    EXPECT_TRUE(backTo(first, measure(terminal)));
+    expectBackTo(first, terminal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartKillSoak, ::testing::Values(&kPrograms[0], &kPrograms[1], &kPrograms[2], &kPrograms[3]),
