@@ -199,6 +199,7 @@ private:
             if (process) {
                 process->ended_ = true;
                 endedInfo_.push_back(infoOf(*process));
+                if (endedInfo_.size() > kEndedProcessesKept) endedInfo_.erase(endedInfo_.begin());
                 std::erase(running_, process);
                 process->grantWaiters();
             }

@@ -22,7 +22,10 @@ struct ProcessInfo {
     size_t threadCount = 0;
 };
 
-// Running processes in start order, then those that ended since boot (newest last).
+// Running processes in start order, then those that ended since boot (newest
+// last): the last kEndedProcessesKept of them, so that a device that starts
+// programs all day does not grow the record without bound.
+inline constexpr size_t kEndedProcessesKept = 256;
 std::vector<ProcessInfo> processes();
 std::optional<ProcessInfo> findProcess(DWORD id);
 

@@ -20,6 +20,20 @@ HACCEL insert(std::shared_ptr<AcceleratorTable> table) {
 
 }  // namespace
 
+std::optional<std::vector<ACCEL>> parseAcceleratorResource(std::span<const uint8_t> bytes) {
+    std::vector<ACCEL> entries;
+    const uint8_t* p = bytes.data();
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        ACCEL entry;
+        entry.fVirt = static_cast<BYTE>(p[at] & kKnownFlags);
+        entry.key = static_cast<WORD>(p[at + 2] | (p[at + 3] << 8));
+        entry.cmd = static_cast<WORD>(p[at + 4] | (p[at + 5] << 8));
+        entries.push_back(entry);
+        if (p[at] & kLastEntry) return entries;
+    }
+    return std::nullopt;  // cut short or without its end mark
+}
+
 std::shared_ptr<AcceleratorTable> acceleratorTableFromHandle(HACCEL handle) {
     auto table = kernel::handleTable().lookupAs<AcceleratorTable>(reinterpret_cast<HANDLE>(handle));
     if (!table) kernel::setLastError(ERROR_INVALID_ACCEL_HANDLE);
@@ -35,21 +49,13 @@ extern "C" {
 HACCEL WINAPI LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableName) {
     auto bytes = findResourceData(hInstance, RT_ACCELERATOR, lpTableName);
     if (!bytes) return nullptr;
-    auto table = std::make_shared<AcceleratorTable>();
-    const uint8_t* p = bytes->data();
-    bool ended = false;
-    for (size_t at = 0; at + 8 <= bytes->size() && !ended; at += 8) {
-        ACCEL entry;
-        entry.fVirt = static_cast<BYTE>(p[at] & kKnownFlags);
-        entry.key = static_cast<WORD>(p[at + 2] | (p[at + 3] << 8));
-        entry.cmd = static_cast<WORD>(p[at + 4] | (p[at + 5] << 8));
-        ended = (p[at] & kLastEntry) != 0;
-        table->entries.push_back(entry);
-    }
-    if (!ended) {  // cut short or without its end mark
+    auto entries = parseAcceleratorResource(*bytes);
+    if (!entries) {
         platform::kernel::setLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
+    auto table = std::make_shared<AcceleratorTable>();
+    table->entries = std::move(*entries);
     return insert(std::move(table));
 }
 

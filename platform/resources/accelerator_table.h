@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/kernel/kernel_object.h"
@@ -20,6 +23,11 @@ public:
 
     std::vector<ACCEL> entries;
 };
+
+// The entries of an accelerator resource (8 bytes each: flags, key, command,
+// padding; the last one's flags carry 0x80), unknown flags dropped; nullopt
+// when the resource is cut short or has no last entry.
+std::optional<std::vector<ACCEL>> parseAcceleratorResource(std::span<const uint8_t> bytes);
 
 // The table behind a handle; null with ERROR_INVALID_ACCEL_HANDLE.
 std::shared_ptr<AcceleratorTable> acceleratorTableFromHandle(HACCEL handle);

@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
-// Bounds on macro expansion, so that macros that grow at each level fail with
-// an error instead of exhausting memory or the stack.
+// Bounds on macro expansion, so that macros that grow at each level (or
+// expand to nothing, ever more often) fail with an error instead of
+// exhausting memory, the stack or time. A step is a token written or a macro
+// expanded.
 constexpr size_t kMaxExpansionDepth = 256;
-constexpr size_t kMaxExpandedTokens = size_t{1} << 20;
+constexpr size_t kMaxExpansionSteps = size_t{1} << 18;
 
 struct LogicalLine {
     std::string text;
@@ -300,19 +302,20 @@ bool Preprocessor::evaluateCondition(const std::string& rest, const SourceLocati
 TokenList Preprocessor::expand(const TokenList& tokens, const SourceLocation& where) const {
     TokenList out;
     std::set<std::string> expanding;
-    size_t pos = 0;
-    expandInto(tokens, pos, out, expanding, where);
+    size_t pos = 0, steps = 0;
+    expandInto(tokens, pos, out, expanding, steps, where);
     return out;
 }
 
 void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& out, std::set<std::string>& expanding,
-                              const SourceLocation& where) const {
+                              size_t& steps, const SourceLocation& where) const {
     while (pos < tokens.size()) {
+        if (++steps > kMaxExpansionSteps)
+            throw ScriptError(where, "a line expands to more than " + std::to_string(kMaxExpansionSteps) +
+                                         " tokens and macro uses");
         const Token& t = tokens[pos];
         auto found = t.kind == TokenKind::Identifier ? macros_.find(t.text) : macros_.end();
         if (found == macros_.end() || expanding.count(t.text)) {
-            if (out.size() >= kMaxExpandedTokens)
-                throw ScriptError(where, "a line expands to more than " + std::to_string(kMaxExpandedTokens) + " tokens");
             Token copy = t;
             copy.where = where;
             out.push_back(std::move(copy));
@@ -366,7 +369,7 @@ void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& o
         }
         expanding.insert(t.text);
         size_t inner = 0;
-        expandInto(replacement, inner, out, expanding, where);
+        expandInto(replacement, inner, out, expanding, steps, where);
         expanding.erase(t.text);
     }
 }

@@ -61,6 +61,7 @@ private:
     bool active() const { return conditionals_.empty() || conditionals_.back().active; }
 
     void expandInto(const TokenList& tokens, size_t& pos, TokenList& out, std::set<std::string>& expanding,
+                    size_t& steps,
                     const SourceLocation& where) const;
 
     std::vector<std::filesystem::path> includeDirs_;

@@ -606,6 +606,9 @@ TEST_F(ScriptTest, HostileArithmeticAndNestingFailWithAnError) {
     std::string doubling;
     for (int i = 0; i < 40; ++i) doubling += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + " M" + std::to_string(i + 1) + "\n";
     doubling += "1 RCDATA { M0 }\n";
+    std::string vanishing;  // doubles at each level, down to nothing: no tokens, endless work
+    for (int i = 0; i < 40; ++i) vanishing += "#define V" + std::to_string(i) + " V" + std::to_string(i + 1) + " V" + std::to_string(i + 1) + "\n";
+    vanishing += "#define V40\n1 RCDATA { V0 1 }\n";
     std::string chain;  // each macro names the next: deep, but no bigger
     for (int i = 0; i < 2000; ++i) chain += "#define C" + std::to_string(i) + " C" + std::to_string(i + 1) + "\n";
     chain += "1 RCDATA { C0 }\n";
@@ -621,6 +624,7 @@ TEST_F(ScriptTest, HostileArithmeticAndNestingFailWithAnError) {
         {"1 RCDATA { " + std::string(30000, '(') + "1" + std::string(30000, ')') + " }\n", "nested too deeply"},
         {"1 RCDATA { " + std::string(30000, '-') + "1 }\n", "nested too deeply"},
         {doubling, "expands to more than"},
+        {vanishing, "expands to more than"},
         {chain, "macros nest too deeply"},
     };
     for (const auto& c : cases) {
