@@ -95,6 +95,7 @@ void paintFrame(Window& window) {
     gdi::Region clip = whole.clip.subtracted(gdi::Region(RECT{client.left + whole.origin.x, client.top + whole.origin.y,
                                                               client.right + whole.origin.x,
                                                               client.bottom + whole.origin.y}));
+    // Told first: a watcher composes under the window lock, held until the frame is drawn.
     noteWindowArea(window);
     std::lock_guard lock(gdi::gdiLock());
     Painter painter{*top.surface, clip, whole.origin};

@@ -7,10 +7,13 @@
 
 #include "platform/kernel/device_clock.h"
 #include "platform/kernel/process_control.h"
+#include "simulator/screencast/screen_recording.h"
 
 namespace sim {
 
 Terminal::Terminal(Device& device) : device_(device) {}
+
+Terminal::~Terminal() = default;
 
 bool Terminal::settle() {
     if (platform::kernel::waitUntilIdle(kSettleTimeout)) return true;

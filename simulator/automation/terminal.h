@@ -44,6 +44,9 @@
 namespace sim {
 
 struct CamRequestSlot;  // terminal_camapp.cpp
+namespace screencast {
+class ScreenRecording;
+}
 
 class Terminal {
 public:
@@ -66,6 +69,7 @@ public:
     static constexpr uint64_t kMaxWaitMs = 24ull * 60 * 60 * 1000;
 
     explicit Terminal(Device& device);
+    ~Terminal();  // ends a screen recording that runs, writing its file
 
     Device& device() { return device_; }
 
@@ -129,10 +133,21 @@ public:
     // The window tree, one line a window, children indented below their parent.
     Result windows();
 
-    // ---- watching the screen --------------------------------------------------
+    // ---- the screen over time ------------------------------------------------
     // A subscription to the screen's changes (see screen_subscription.h). It
     // does not wait for the device, and may be handed to another thread.
     ScreenSubscription watchScreen();
+    // Records the screen into FILE (.webp or .gif; missing host folders are
+    // made): a frame whenever it changes, at the device time of the change,
+    // until recordScreenStop or, when given, that much device time has passed.
+    // One recording at a time.
+    Result recordScreen(const std::filesystem::path& file, std::optional<uint64_t> deviceLimitMs = std::nullopt);
+    // Ends the recording and writes its file. Fails when none runs, also when
+    // the one that ran has ended at its time limit (its file is written).
+    Result recordScreenStop();
+    // Ends a recording that still runs (a script ended): its outcome, or
+    // nullopt when none ran.
+    std::optional<Result> endScreenRecording();
 
     // ---- touch and keys ------------------------------------------------------
     // A tap: a press, the device settles, a release. Fails outside the screen.
@@ -346,6 +361,7 @@ private:
     // have returned and been reported.
     std::deque<std::shared_ptr<CamRequestSlot>> camPending_;
     std::optional<long> lastCamResult_;
+    std::unique_ptr<screencast::ScreenRecording> screenRecording_;
 };
 
 }  // namespace sim

@@ -72,6 +72,7 @@ CommandTable standardCommands() {
     table.add(commands::logCommands());
     table.add(commands::clockCommands());
     table.add(commands::screenCommands());
+    table.add(commands::screencastCommands());
     table.add(commands::inputCommands());
     table.add(commands::windowCommands());
     table.add(commands::dialogCommands());

@@ -22,6 +22,7 @@ void ScriptRunner::runFile(const std::filesystem::path& file) {
         return;
     }
     runText(text.str(), file.string(), file.parent_path());
+    endScreenRecording(file.string());
 }
 
 void ScriptRunner::runText(std::string_view text, const std::string& name, const std::filesystem::path& hostBase) {
@@ -50,6 +51,14 @@ void ScriptRunner::runConsole(std::istream& in, bool interactive) {
         if (!runLine(line, "console", number, context)) stopped_ = true;
     }
     if (interactive) out_ << std::endl;
+    endScreenRecording("console");
+}
+
+void ScriptRunner::endScreenRecording(const std::string& name) {
+    auto ended = terminal_.endScreenRecording();
+    if (!ended) return;
+    out_ << name << ": the screen recording ended with the input: " << ended->message << std::endl;
+    if (!ended->ok) ++failed_;
 }
 
 bool ScriptRunner::runLine(std::string_view text, const std::string& name, size_t number, CommandContext& context) {

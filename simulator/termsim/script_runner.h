@@ -29,12 +29,14 @@ public:
         : ScriptRunner(terminal, commands, out, Options{}) {}
 
     // Runs a script file; relative host paths in it are taken from its folder.
-    // An unreadable file counts as a failure.
+    // An unreadable file counts as a failure. A screen recording that still
+    // runs at its end is ended and its file written.
     void runFile(const std::filesystem::path& file);
     // Runs script text; name is what error lines begin with.
     void runText(std::string_view text, const std::string& name, const std::filesystem::path& hostBase);
     // Reads commands until the end of input or `quit`, with a prompt when
-    // interactive; relative host paths are taken from the current folder.
+    // interactive; relative host paths are taken from the current folder. A
+    // screen recording that still runs at the end is ended, as for a script.
     void runConsole(std::istream& in, bool interactive);
 
     int passed() const { return passed_; }
@@ -47,6 +49,8 @@ public:
 private:
     // Runs one line of input; false when the input should end (quit).
     bool runLine(std::string_view line, const std::string& name, size_t number, CommandContext& context);
+    // Ends a screen recording that still runs and says so.
+    void endScreenRecording(const std::string& name);
 
     Terminal& terminal_;
     const CommandTable& commands_;

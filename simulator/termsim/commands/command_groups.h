@@ -21,6 +21,7 @@ std::vector<Command> fileCommands();      // file …, mkdir, expect file/no-fil
 std::vector<Command> logCommands();       // log, log clear, expect log/log-order/no-log
 std::vector<Command> clockCommands();     // clock rate, clock set
 std::vector<Command> screenCommands();    // rotate, screenshot, windows, expect pixel
+std::vector<Command> screencastCommands();  // record screen
 std::vector<Command> inputCommands();     // tap, press, release, click, key, input, expect injected
 std::vector<Command> windowCommands();    // wait window, close, expect window/control
 std::vector<Command> dialogCommands();    // answer, wait messagebox, expect messagebox/no-messagebox/cursor
