@@ -51,7 +51,10 @@ TEST_F(HardwareCommands, ReadTheirArgumentsAndAct) {
         {"radio wlan delay soon", "t.tsim:1: \"soon\" is not a time in milliseconds", nullptr},
         {"radio wlan on now", "t.tsim:1: radio wlan on takes nothing more", nullptr},
         {"radio bt sideways", "t.tsim:1: \"sideways\" is none of on, off, unknown, fail-set, ok, delay", nullptr},
-        {"radio fm on", "t.tsim:1: unknown command \"radio\" (help lists the commands)", nullptr},
+        {"radio fm on",
+         "  radio wlan on|off|unknown|fail-set|ok|delay MS\n  radio bt on|off|unknown|fail-set|ok|delay MS\n"
+         "  radio calls\n  radio clear\nt.tsim:1: \"fm\" is no radio command; the radio commands are above",
+         nullptr},
         {"radio clear now", "t.tsim:1: usage: radio clear", nullptr},
 
         {"radiokit remove", "OK", nullptr},

@@ -30,6 +30,7 @@ std::vector<Command> camAppCommands();    // cam, expect result
 std::vector<Command> batteryCommands();   // battery, battery fail/ok
 std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
 std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
+std::vector<Command> inspectCommands();   // text, at, wait control, post, send, expect text/hotkeys
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);
