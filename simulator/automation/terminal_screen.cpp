@@ -1,4 +1,5 @@
-// The screen: turning it, screenshots, the window tree and its pixels.
+// The screen: turning it, screenshots, the window tree, what lies under a
+// point and its pixels.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "platform/gdi/png_writer.h"
+#include "platform/kernel/process_control.h"
 #include "platform/text/utf.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_listing.h"
@@ -140,6 +142,30 @@ Result Terminal::windows() {
     Result result = Result::success();
     for (const WindowInfo& window : platform::window::listWindows()) result.output.push_back(windowLine(window));
     if (result.output.empty()) result.message = "no windows";
+    return result;
+}
+
+Result Terminal::at(int x, int y) {
+    settle();
+    HWND hit = WindowFromPoint(POINT{x, y});
+    if (!hit) return Result::success("no window at " + std::to_string(x) + " " + std::to_string(y));
+    // From the window that takes the point up to its top-level window.
+    std::vector<WindowInfo> chain;
+    for (auto info = platform::window::windowInfo(hit); info; info = platform::window::windowInfo(info->parent)) {
+        chain.push_back(*info);
+        if (!info->parent) break;
+    }
+    Result result = Result::success();
+    size_t depth = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it, ++depth) {
+        std::string line = depth == 0 ? "window " : std::string(depth * 2, ' ') + "control id " + std::to_string(it->id) + " ";
+        line += handleText(it->handle) + " " + platform::text::toUtf8(it->className) + " \"" +
+                oneLine(platform::text::toUtf8(it->title)) + "\"";
+        auto process = platform::kernel::findProcess(it->processId);
+        line += " process " + std::to_string(it->processId);
+        if (process) line += " " + platform::text::toUtf8(process->name);
+        result.output.push_back(line);
+    }
     return result;
 }
 

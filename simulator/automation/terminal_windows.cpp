@@ -2,9 +2,6 @@
 // and the window and control expectations.
 #include <windows.h>
 
-#include <cstdio>
-
-#include "platform/kernel/process_control.h"
 #include "platform/text/utf.h"
 #include "platform/window/window_listing.h"
 #include "simulator/automation/terminal.h"
@@ -121,12 +118,6 @@ Result Terminal::expectControlRect(const WindowSelector& selector, UINT_PTR id, 
 namespace sim {
 namespace {
 
-std::string handleText(HWND hwnd) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
-    return text;
-}
-
 // The window, or its control, as a text or an expectation names it.
 std::string describeTarget(const WindowSelector& selector, std::optional<UINT_PTR> id) {
     return id ? "control " + std::to_string(*id) + " of " + selector.describe() : selector.describe();
@@ -172,30 +163,6 @@ Result Terminal::waitControl(const WindowSelector& selector, UINT_PTR id, Contro
     return Result::failure("control " + std::to_string(id) + " of " + selector.describe() + " was not " +
                            std::string(controlStateName(state)) + " within " + std::to_string(timeout) + " ms (" +
                            (last.found.empty() ? last.message : last.found) + ")");
-}
-
-Result Terminal::at(int x, int y) {
-    settle();
-    HWND hit = WindowFromPoint(POINT{x, y});
-    if (!hit) return Result::success("no window at " + std::to_string(x) + " " + std::to_string(y));
-    // From the window that takes the point up to its top-level window.
-    std::vector<WindowInfo> chain;
-    for (auto info = platform::window::windowInfo(hit); info; info = platform::window::windowInfo(info->parent)) {
-        chain.push_back(*info);
-        if (!info->parent) break;
-    }
-    Result result = Result::success();
-    size_t depth = 0;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it, ++depth) {
-        std::string line = depth == 0 ? "window " : std::string(depth * 2, ' ') + "control id " + std::to_string(it->id) + " ";
-        line += handleText(it->handle) + " " + platform::text::toUtf8(it->className) + " \"" +
-                platform::text::toUtf8(it->title) + "\"";
-        auto process = platform::kernel::findProcess(it->processId);
-        line += " process " + std::to_string(it->processId);
-        if (process) line += " " + platform::text::toUtf8(process->name);
-        result.output.push_back(line);
-    }
-    return result;
 }
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 command names, the history, "did you mean", a group name alone, Ctrl-C ending
 a long wait (not the device), and `log follow` ending at a key press.
 
-usage: console_pty_test.py TERMSIM [EMULATOR WORDS...]
+usage: console_pty_test.py TERMSIM
 """
 import fcntl
 import os
@@ -61,7 +61,7 @@ class Console:
 
 
 def main():
-    command = sys.argv[2:] + [sys.argv[1]] if len(sys.argv) > 2 else [sys.argv[1]]
+    command = [sys.argv[1]]
     with tempfile.TemporaryDirectory() as folder:
         console = Console(command, folder, folder)
         console.expect(r"termsim> ")
