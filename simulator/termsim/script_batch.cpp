@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -113,10 +114,13 @@ struct Worker {
 
 void runInChild(const Job& job, const BatchOptions& options, const Worker& worker) {
     std::ofstream out(worker.output, std::ios::binary);
-    std::ofstream err(worker.errors, std::ios::binary);
-    ScriptReport report = runJob(job, options, out, err);
+    // Everything the child says on stderr (warnings, --echo-log) is kept for
+    // its turn too, rather than mixed into another script's output.
+    if (!std::freopen(worker.errors.c_str(), "w", stderr)) std::cerr << "termsim: cannot keep the errors apart\n";
+    ScriptReport report = runJob(job, options, out, std::cerr);
     out.flush();
-    err.flush();
+    std::cerr.flush();
+    std::fflush(stderr);
     writeText(worker.report, toJson({report}));
 }
 
