@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/window/keyboard.h"
 #include "simulator/automation/parse.h"
 
 namespace sim {
@@ -36,6 +37,14 @@ constexpr KeyName kKeyNames[] = {
     {"DIVIDE", VK_DIVIDE},     {"NUMLOCK", VK_NUMLOCK},   {"SCROLL", VK_SCROLL},
     {"LSHIFT", VK_LSHIFT},     {"RSHIFT", VK_RSHIFT},     {"LCONTROL", VK_LCONTROL},
     {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},       {"RMENU", VK_RMENU},
+    // The terminal's own keys. SCAN comes before APP6, so that key is shown as SCAN.
+    {"HOMEKEY", 0xD8},         {"SCAN", 0xC6},            {"APP1", 0xC1},
+    {"APP2", 0xC2},            {"APP3", 0xC3},            {"APP4", 0xC4},
+    {"APP5", 0xC5},            {"APP6", 0xC6},
+    {"OEM_1", VK_OEM_1},       {"OEM_PLUS", VK_OEM_PLUS}, {"OEM_COMMA", VK_OEM_COMMA},
+    {"OEM_MINUS", VK_OEM_MINUS}, {"OEM_PERIOD", VK_OEM_PERIOD}, {"OEM_2", VK_OEM_2},
+    {"OEM_3", VK_OEM_3},       {"OEM_4", VK_OEM_4},       {"OEM_5", VK_OEM_5},
+    {"OEM_6", VK_OEM_6},       {"OEM_7", VK_OEM_7},
 };
 
 std::string upper(std::string_view text) {
@@ -81,6 +90,31 @@ std::optional<std::vector<BYTE>> parseKeyChord(std::string_view text) {
         if (plus == std::string_view::npos) return keys;
         text.remove_prefix(plus + 1);
     }
+}
+
+std::vector<KeyNameEntry> keyNameList() {
+    std::vector<KeyNameEntry> list;
+    for (const KeyName& key : kKeyNames) list.push_back({key.name, key.vk});
+    for (int i = 1; i <= 24; ++i) list.push_back({"F" + std::to_string(i), static_cast<BYTE>(VK_F1 + i - 1)});
+    for (int i = 0; i <= 9; ++i) list.push_back({"NUMPAD" + std::to_string(i), static_cast<BYTE>(VK_NUMPAD0 + i)});
+    for (char c = '0'; c <= '9'; ++c) list.push_back({std::string(1, c), static_cast<BYTE>(c)});
+    for (char c = 'A'; c <= 'Z'; ++c) list.push_back({std::string(1, c), static_cast<BYTE>(c)});
+    return list;
+}
+
+std::optional<KeyStroke> keyForCharacter(char16_t character) {
+    // Asks the keyboard itself, so that typing and the layout cannot disagree.
+    platform::window::KeyStateArray state{};
+    for (bool shift : {false, true}) {
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        // Keys that only edit or leave (Back, Escape) are not characters one types.
+        for (int vk = 1; vk <= 0xFE; ++vk) {
+            if (vk == VK_BACK || vk == VK_ESCAPE || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE)) continue;
+            if (platform::window::characterForKey(static_cast<BYTE>(vk), state) == character)
+                return KeyStroke{static_cast<BYTE>(vk), shift};
+        }
+    }
+    return std::nullopt;
 }
 
 std::string virtualKeyName(BYTE vk) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "simulator/automation/key_names.h"
 #include "simulator/automation/parse.h"
 
 namespace sim {
@@ -98,10 +99,16 @@ std::vector<std::string_view> blankSeparated(std::string_view text) {
 std::optional<KeyEvent> parseKeyEvent(std::string_view text) {
     auto words = blankSeparated(text);
     if (words.size() < 2 || words.size() > 3) return std::nullopt;
-    auto code = parseHexDigits(words[0], 2);
-    if (!code) return std::nullopt;
+    // One or two hex digits are a code ("41", "d8"); anything else a key's name ("SHIFT", "HOMEKEY").
+    std::optional<BYTE> vk;
+    if (words[0].size() <= 2) {
+        if (auto code = parseHexDigits(words[0], 2)) vk = static_cast<BYTE>(*code);
+    } else {
+        vk = parseVirtualKey(words[0]);
+    }
+    if (!vk) return std::nullopt;
     KeyEvent event;
-    event.vk = static_cast<BYTE>(*code);
+    event.vk = *vk;
     if (equalsIgnoringCase(words[1], "down")) event.down = true;
     else if (equalsIgnoringCase(words[1], "up")) event.down = false;
     else return std::nullopt;

@@ -35,7 +35,7 @@ bool Terminal::settleUntil(const std::function<bool()>& condition, uint64_t devi
     for (;;) {
         settle();
         if (condition()) return true;
-        if (clock.nowMs() >= deadline) return false;
+        if (clock.nowMs() >= deadline || interrupted()) return false;
         Sleep(kLookEveryMs);
     }
 }

@@ -20,6 +20,7 @@
 
 #include <windef.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,14 @@ struct CamRequestSlot;  // terminal_camapp.cpp
 namespace screencast {
 class ScreenRecording;
 }
+
+// Which lines of the debug log to show.
+struct LogQuery {
+    std::string text;                  // lines containing it (case counts); empty: any
+    std::string process;               // lines written by this program ("AirSwitch", ".exe" optional); empty: any
+    std::optional<std::regex> pattern;  // lines whose text the regular expression matches somewhere
+    size_t last = 0;                    // only the last N of the lines chosen; 0: all of them
+};
 
 class Terminal {
 public:
@@ -92,7 +102,13 @@ public:
 
     // ---- registry ------------------------------------------------------------
     Result regImport(const std::filesystem::path& file);
-    Result regExport(std::string_view key, const std::filesystem::path& file);
+    // UTF-16LE as the platform's own tools write it, or UTF-8 when asked.
+    enum class RegFileEncoding { Utf16, Utf8 };
+    Result regExport(std::string_view key, const std::filesystem::path& file,
+                     RegFileEncoding encoding = RegFileEncoding::Utf16);
+    // The key's subkeys and values (type and data, as regGet shows them); with
+    // recursive, every key below it too.
+    Result regList(std::string_view key, bool recursive = false);
     Result regSet(std::string_view key, std::string_view name, const RegValue& value);
     // Reports the value as RegValue::describe() writes it.
     Result regGet(std::string_view key, std::string_view name);
@@ -117,6 +133,11 @@ public:
     // ---- debug log -----------------------------------------------------------
     // The lines that contain filter (all when empty).
     Result log(std::string_view filter = {});
+    Result log(const LogQuery& query);
+    // Shows (through show) each line the query chooses as it is written, from
+    // now on, until stop() says so or the terminal is interrupted.
+    Result logFollow(const LogQuery& query, const std::function<void(const std::string&)>& show,
+                     const std::function<bool()>& stop);
     Result logClear();
 
     // ---- clock ---------------------------------------------------------------
@@ -161,6 +182,9 @@ public:
     // go in reverse order; Down and Up do only that half.
     enum class KeyAction { Press, Down, Up };
     Result key(const std::vector<BYTE>& keys, KeyAction action = KeyAction::Press);
+    // Types the text (UTF-8) with the keys that make its characters, Shift held
+    // where needed. Fails, typing nothing, when a character has no key.
+    Result type(std::string_view text);
     // The input log: every tap and key since it was cleared, and where it went.
     Result input();
     Result inputClear();
@@ -174,6 +198,20 @@ public:
     Result answer(int buttonId);
     // Taps the OK button in the window's caption.
     Result close(const WindowSelector& window);
+    // The text of the window, or of its control with that id, as one output line.
+    Result text(const WindowSelector& window, std::optional<UINT_PTR> id = std::nullopt);
+    Result expectText(const WindowSelector& window, std::optional<UINT_PTR> id, std::string_view text);
+    // Waits (device ms) until the control is in that state.
+    Result waitControl(const WindowSelector& window, UINT_PTR id, ControlState state,
+                       std::optional<uint64_t> deviceTimeoutMs = std::nullopt);
+    // The window under a screen point and the controls down to the one that
+    // takes it: handle, class, title, id, process.
+    Result at(int x, int y);
+    // Posts a message to the window, or sends it and reports what the window
+    // procedure returned. A send that has not returned once the device is idle
+    // (a message box waits for an answer) is reported and left to return later.
+    Result post(const WindowSelector& window, UINT message, WPARAM wParam, LPARAM lParam);
+    Result send(const WindowSelector& window, UINT message, WPARAM wParam, LPARAM lParam);
     // ---- camera ("CAM1:") ----------------------------------------------------
     // What the sensor looks at: "test" for the synthetic test scene, else a
     // host PNG or JPEG file stretched over the sensor.
@@ -302,6 +340,8 @@ public:
     // only hotkeys owned by a process of that program count.
     Result expectHotkey(UINT vk, std::optional<UINT> modifiers, bool registered,
                         std::optional<std::string_view> program = std::nullopt);
+    // No hotkey is registered at all, or none by a process of the program.
+    Result expectNoHotkeys(std::optional<std::string_view> program = std::nullopt);
     // A program was started through the shell (ShellExecuteEx) since the last
     // launchedClear; with args, with exactly the command line they make (as
     // start makes it: joined by blanks, one with blanks in double quotes).
@@ -338,6 +378,14 @@ public:
     // writes it ("SetWLANPowerControl(1) -> 1"); blanks count only between words.
     Result expectRadioCalls(const std::vector<std::string>& calls);
 
+    // ---- interrupting --------------------------------------------------------
+    // Asks the operation under way to give up soon (it then fails with
+    // "interrupted"); safe to call from a signal handler or another thread.
+    // Waits and follows look at it; the device runs on.
+    void interrupt() { interrupted_.store(true); }
+    void clearInterrupt() { interrupted_.store(false); }
+    bool interrupted() const { return interrupted_.load(); }
+
 private:
     // Waits until the device is idle; false (after a warning) on timeout.
     bool settle();
@@ -362,6 +410,7 @@ private:
     std::deque<std::shared_ptr<CamRequestSlot>> camPending_;
     std::optional<long> lastCamResult_;
     std::unique_ptr<screencast::ScreenRecording> screenRecording_;
+    std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace sim

@@ -34,6 +34,7 @@ std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + 
 Result Terminal::waitMessageBox(std::optional<uint64_t> deviceTimeoutMs) {
     const uint64_t timeout = deviceTimeoutMs ? *deviceTimeoutMs : patienceMs();
     if (settleUntil([] { return topMessageBox().has_value(); }, timeout)) return Result::success();
+    if (interrupted()) return Result::failure("interrupted");
     return Result::failure("no message box showed within " + std::to_string(timeout) + " ms");
 }
 

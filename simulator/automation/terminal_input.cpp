@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/window/input.h"
+#include "platform/text/utf.h"
 #include "platform/window/screen.h"
 #include "simulator/automation/key_names.h"
 #include "simulator/automation/terminal.h"
@@ -87,6 +88,26 @@ Result Terminal::key(const std::vector<BYTE>& keys, KeyAction action) {
     }
     const char* what = action == KeyAction::Press ? "pressed " : action == KeyAction::Down ? "held " : "let go ";
     return Result::success(what + keyNames(keys));
+}
+
+Result Terminal::type(std::string_view text) {
+    settle();
+    const std::u16string characters = platform::text::toUtf16(text);
+    // Caps Lock turns what Shift does to a letter around.
+    const bool capsLock = (window::asyncKeyState()[VK_CAPITAL] & 0x01) != 0;
+    std::vector<std::vector<BYTE>> strokes;
+    for (char16_t character : characters) {
+        auto stroke = keyForCharacter(character);
+        if (!stroke) {
+            return Result::badArgument("no key types \"" + platform::text::toUtf8(std::u16string(1, character)) +
+                                       "\"; nothing was typed");
+        }
+        bool shift = stroke->shift;
+        if (capsLock && stroke->vk >= 'A' && stroke->vk <= 'Z') shift = !shift;
+        strokes.push_back(shift ? std::vector<BYTE>{VK_SHIFT, stroke->vk} : std::vector<BYTE>{stroke->vk});
+    }
+    for (const auto& keys : strokes) key(keys);
+    return Result::success("typed " + std::to_string(strokes.size()) + " character(s)");
 }
 
 Result Terminal::input() {

@@ -1,6 +1,9 @@
 // The device's debug log: reading it, clearing it and the log expectations.
 
+#include <thread>
+
 #include "platform/debug/debug_log.h"
+#include "simulator/automation/parse.h"
 #include "simulator/automation/terminal.h"
 #include "platform/text/utf.h"
 
@@ -22,17 +25,58 @@ std::vector<std::string> texts() {
     return out;
 }
 
+bool writtenBy(const platform::debug::LogLine& line, std::string_view program) {
+    if (program.empty()) return true;
+    const std::string process = platform::text::toUtf8(line.process);
+    return equalsIgnoringCase(process, program) || equalsIgnoringCase(process, std::string(program) + ".exe");
+}
+
+bool chosen(const platform::debug::LogLine& line, const LogQuery& query) {
+    if (!writtenBy(line, query.process)) return false;
+    const std::string text = textOf(line);
+    if (text.find(query.text) == std::string::npos) return false;
+    return !query.pattern || std::regex_search(text, *query.pattern);
+}
+
 std::string lineCount(size_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
 
 }  // namespace
 
 Result Terminal::log(std::string_view filter) {
+    LogQuery query;
+    query.text = filter;
+    return log(query);
+}
+
+Result Terminal::log(const LogQuery& query) {
     settle();
     Result result = Result::success();
     for (const auto& line : platform::debug::debugLog().lines()) {
-        if (textOf(line).find(filter) != std::string::npos) result.output.push_back(platform::debug::formatLine(line));
+        if (chosen(line, query)) result.output.push_back(platform::debug::formatLine(line));
     }
+    if (query.last > 0 && result.output.size() > query.last)
+        result.output.erase(result.output.begin(), result.output.end() - static_cast<ptrdiff_t>(query.last));
     return result;
+}
+
+Result Terminal::logFollow(const LogQuery& query, const std::function<void(const std::string&)>& show,
+                           const std::function<bool()>& stop) {
+    // Looked at every few host milliseconds: new lines show at once for a person.
+    constexpr auto kLookEvery = std::chrono::milliseconds(50);
+    auto& log = platform::debug::debugLog();
+    size_t seen = log.size();
+    size_t shown = 0;
+    while (!stop() && !interrupted()) {
+        auto lines = log.lines();
+        if (lines.size() < seen) seen = 0;  // cleared meanwhile
+        for (; seen < lines.size(); ++seen) {
+            if (!chosen(lines[seen], query)) continue;
+            show(platform::debug::formatLine(lines[seen]));
+            ++shown;
+        }
+        std::this_thread::sleep_for(kLookEvery);
+    }
+    return Result::success("followed the log: " + lineCount(shown) + " shown");
 }
 
 Result Terminal::logClear() {

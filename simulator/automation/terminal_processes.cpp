@@ -108,10 +108,14 @@ Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> devi
 
 Result Terminal::waitDeviceTime(uint64_t deviceMs) {
     settle();
-    if (deviceMs > kMaxWaitMs) return Result::failure("a wait is at most " + std::to_string(kMaxWaitMs) + " ms");
-    // Sleep takes at most INFINITE - 1 ms at a time.
+    if (deviceMs > kMaxWaitMs) return Result::badArgument("a wait is at most " + std::to_string(kMaxWaitMs) + " ms");
+    // Sleep takes at most INFINITE - 1 ms at a time; steps of about 100 ms of
+    // host time let an interruption end the wait soon.
+    const double rate = std::max(1.0, platform::kernel::deviceClock().rate());
+    const uint64_t stepMs = std::min<uint64_t>(INFINITE - 1, static_cast<uint64_t>(100 * rate));
     while (deviceMs > 0) {
-        DWORD step = static_cast<DWORD>(std::min<uint64_t>(deviceMs, INFINITE - 1));
+        if (interrupted()) return Result::failure("interrupted");
+        DWORD step = static_cast<DWORD>(std::min<uint64_t>(deviceMs, stepMs));
         Sleep(step);
         deviceMs -= step;
     }

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <winreg.h>
 
+#include <fstream>
+
 #include "platform/registry/registry_io.h"
 #include "platform/registry/registry_names.h"
 #include "simulator/automation/error_text.h"
@@ -99,7 +101,7 @@ Result Terminal::regImport(const std::filesystem::path& file) {
     return Result::success();
 }
 
-Result Terminal::regExport(std::string_view key, const std::filesystem::path& file) {
+Result Terminal::regExport(std::string_view key, const std::filesystem::path& file, RegFileEncoding encoding) {
     settle();
     Result failure;
     auto named = openNamedKey(key, false, failure);
@@ -107,9 +109,90 @@ Result Terminal::regExport(std::string_view key, const std::filesystem::path& fi
     if (named->error != ERROR_SUCCESS) return named->cannot("export");
     std::error_code ignored;  // a folder that cannot be made shows as the export's own error
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    auto result = platform::registry::exportRegFile(platform::text::toUtf16(named->path.text), file);
+    const std::u16string rooted = platform::text::toUtf16(named->path.text);
+    if (encoding == RegFileEncoding::Utf16) {
+        auto result = platform::registry::exportRegFile(rooted, file);
+        if (!result.ok) return Result::failure(result.error);
+        return Result::success();
+    }
+    std::u16string text;
+    auto result = platform::registry::exportRegText(rooted, text);
     if (!result.ok) return Result::failure(result.error);
+    // Names and data that no UTF-8 can hold (an unpaired surrogate) are refused, not altered.
+    auto bytes = platform::text::toUtf8Exact(text);
+    if (!bytes) return Result::failure("cannot export " + named->path.text + " as UTF-8: it holds an unpaired surrogate");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << *bytes;
+    out.close();
+    if (!out) return Result::failure("cannot write " + file.string());
     return Result::success();
+}
+
+namespace {
+
+// The subkey names and values of an open key, in the registry's order.
+LONG listKey(HKEY key, std::vector<std::u16string>& subkeys, std::vector<std::pair<std::u16string, RegValue>>& values) {
+    for (DWORD index = 0;; ++index) {
+        WCHAR name[256];
+        DWORD length = 256;
+        LONG error = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (error == ERROR_NO_MORE_ITEMS) break;
+        if (error != ERROR_SUCCESS) return error;
+        subkeys.emplace_back(name, length);
+    }
+    for (DWORD index = 0;; ++index) {
+        WCHAR name[16384];
+        DWORD length = 16384;
+        LONG error = RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (error == ERROR_NO_MORE_ITEMS) break;
+        if (error != ERROR_SUCCESS) return error;
+        RegValue value;
+        const std::u16string valueName(name, length);
+        error = queryValue(key, platform::text::toUtf8(valueName), value);
+        if (error != ERROR_SUCCESS) return error;
+        values.emplace_back(valueName, std::move(value));
+    }
+    return ERROR_SUCCESS;
+}
+
+void listInto(HKEY key, const std::string& path, bool recursive, Result& result) {
+    std::vector<std::u16string> subkeys;
+    std::vector<std::pair<std::u16string, RegValue>> values;
+    result.output.push_back(path);
+    if (LONG error = listKey(key, subkeys, values); error != ERROR_SUCCESS) {
+        result.output.push_back("  cannot list it: " + errorText(error));
+        return;
+    }
+    for (const auto& [name, value] : values)
+        result.output.push_back("  " + valueLabel(platform::text::toUtf8(name)) + " = " + value.describe());
+    if (!recursive) {
+        for (const auto& subkey : subkeys) result.output.push_back("  " + platform::text::toUtf8(subkey) + "\\");
+        return;
+    }
+    for (const auto& subkey : subkeys) {
+        const std::string subPath = path + "\\" + platform::text::toUtf8(subkey);
+        HKEY opened = nullptr;
+        if (LONG error = RegOpenKeyExW(key, subkey.c_str(), 0, 0, &opened); error != ERROR_SUCCESS) {
+            result.output.push_back(subPath);
+            result.output.push_back("  cannot open it: " + errorText(error));
+            continue;
+        }
+        OpenKey closer(opened, true);
+        listInto(opened, subPath, true, result);
+    }
+}
+
+}  // namespace
+
+Result Terminal::regList(std::string_view key, bool recursive) {
+    settle();
+    Result failure;
+    auto named = openNamedKey(key, false, failure);
+    if (!named) return failure;
+    if (named->error != ERROR_SUCCESS) return named->cannot("list");
+    Result result = Result::success();
+    listInto(named->key->get(), named->path.text, recursive, result);
+    return result;
 }
 
 Result Terminal::regSet(std::string_view key, std::string_view name, const RegValue& value) {
@@ -193,6 +276,14 @@ Result Terminal::expectReg(std::string_view key, std::string_view name, const st
     RegValue value;
     if (LONG error = queryValue(named->key->get(), name, value); error != ERROR_SUCCESS) {
         return Result::mismatch(expected, isMissing(error) ? "no such value" : errorText(error));
+    }
+    const bool text = value.type == REG_SZ || value.type == REG_EXPAND_SZ;
+    if (text && words.size() != 1) {
+        std::string joined;
+        for (const auto& word : words) joined += (joined.empty() ? "" : " ") + word;
+        return Result::badArgument(named->path.text + " " + valueLabel(name) + " holds a text: give it as one word, " +
+                                   "quoted when it has blanks (\"" + joined + "\"), not " +
+                                   std::to_string(words.size()) + " words");
     }
     if (!value.matches(words)) return Result::mismatch(expected, value.describe());
     return Result::success();

@@ -1,10 +1,18 @@
-// The screen: turning it, screenshots, the window tree and its pixels.
+// The screen: turning it, screenshots, the window tree, what lies under a
+// point and its pixels.
 #include <windows.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/gdi/png_writer.h"
+#include "platform/kernel/process_control.h"
 #include "platform/text/utf.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_listing.h"
@@ -29,6 +37,28 @@ std::string rectText(const RECT& rect) {
     return text;
 }
 
+// A title as one line: its line breaks and other control characters written
+// out (\r, \n, \t, \xNN), so that a window stays one line of the listing.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
 // handle, class, title, style, states, rectangle, owner, process.
 std::string windowLine(const WindowInfo& window) {
     char styles[64];
@@ -36,7 +66,7 @@ std::string windowLine(const WindowInfo& window) {
                   static_cast<unsigned>(window.exStyle));
     std::string line(static_cast<size_t>(window.depth) * 2, ' ');
     line += handleText(window.handle) + " " + platform::text::toUtf8(window.className) + " \"" +
-            platform::text::toUtf8(window.title) + "\"";
+            oneLine(platform::text::toUtf8(window.title)) + "\"";
     if (window.depth > 0) line += " id " + std::to_string(window.id);
     line += std::string(" ") + styles;
     line += window.visible ? " visible" : " hidden";
@@ -66,6 +96,11 @@ Result Terminal::rotate(int angle) {
 
 Result Terminal::screenshot(const std::filesystem::path& file, const std::optional<WindowSelector>& window) {
     settle();
+    // Screenshots are PNG files; data of one format under another's name would mislead.
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png")
+        return Result::badArgument("screenshots are PNG files: name the file .png (not \"" + file.filename().string() + "\")");
     std::shared_ptr<platform::gdi::Surface> picture;
     if (window) {
         auto found = findTopLevel(*window);
@@ -79,8 +114,25 @@ Result Terminal::screenshot(const std::filesystem::path& file, const std::option
     }
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-    if (error || !platform::gdi::writePng(*picture, file))
+    if (error) return Result::failure("cannot write " + file.string() + ": " + error.message());
+    // Written beside the file and renamed over it only when whole, so a failed
+    // screenshot leaves an existing file as it was.
+    std::string partial = (file.has_parent_path() ? file : std::filesystem::path(".") / file).string() + ".XXXXXX";
+    const int descriptor = mkstemp(partial.data());
+    if (descriptor < 0) return Result::failure("cannot write " + file.string() + ": " + std::strerror(errno));
+    ::close(descriptor);
+    if (!platform::gdi::writePng(*picture, partial)) {
+        std::filesystem::remove(partial, error);
         return Result::failure("cannot write " + file.string());
+    }
+    std::filesystem::permissions(partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                              std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 error);
+    std::filesystem::rename(partial, file, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        return Result::failure("cannot write " + file.string() + ": it cannot be replaced");
+    }
     return Result::success("wrote " + file.string() + " (" + std::to_string(picture->width()) + " x " +
                            std::to_string(picture->height()) + ")");
 }
@@ -90,6 +142,30 @@ Result Terminal::windows() {
     Result result = Result::success();
     for (const WindowInfo& window : platform::window::listWindows()) result.output.push_back(windowLine(window));
     if (result.output.empty()) result.message = "no windows";
+    return result;
+}
+
+Result Terminal::at(int x, int y) {
+    settle();
+    HWND hit = WindowFromPoint(POINT{x, y});
+    if (!hit) return Result::success("no window at " + std::to_string(x) + " " + std::to_string(y));
+    // From the window that takes the point up to its top-level window.
+    std::vector<WindowInfo> chain;
+    for (auto info = platform::window::windowInfo(hit); info; info = platform::window::windowInfo(info->parent)) {
+        chain.push_back(*info);
+        if (!info->parent) break;
+    }
+    Result result = Result::success();
+    size_t depth = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it, ++depth) {
+        std::string line = depth == 0 ? "window " : std::string(depth * 2, ' ') + "control id " + std::to_string(it->id) + " ";
+        line += handleText(it->handle) + " " + platform::text::toUtf8(it->className) + " \"" +
+                oneLine(platform::text::toUtf8(it->title)) + "\"";
+        auto process = platform::kernel::findProcess(it->processId);
+        line += " process " + std::to_string(it->processId);
+        if (process) line += " " + platform::text::toUtf8(process->name);
+        result.output.push_back(line);
+    }
     return result;
 }
 

@@ -141,6 +141,18 @@ Result Terminal::expectHotkey(UINT vk, std::optional<UINT> modifiers, bool regis
     return Result::mismatch("no hotkey " + what, join(matching));
 }
 
+Result Terminal::expectNoHotkeys(std::optional<std::string_view> program) {
+    settle();
+    std::string registered;
+    for (const auto& hotkey : hotkeyTable()) {
+        if (program && !ownedBy(hotkey, *program)) continue;
+        registered += (registered.empty() ? "" : ", ") + describe(hotkey);
+    }
+    if (registered.empty()) return Result::success();
+    return Result::mismatch(program ? "no hotkey registered by " + withExe(*program) : std::string("no hotkey registered"),
+                            registered);
+}
+
 Result Terminal::expectLaunched(std::string_view program, std::optional<std::vector<std::string>> argList) {
     settle();
     std::optional<std::string> args;

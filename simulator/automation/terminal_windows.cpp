@@ -2,6 +2,7 @@
 // and the window and control expectations.
 #include <windows.h>
 
+#include "platform/text/utf.h"
 #include "platform/window/window_listing.h"
 #include "simulator/automation/terminal.h"
 
@@ -44,6 +45,7 @@ Result Terminal::waitWindow(const WindowSelector& selector, std::optional<uint64
         return found && found->visible;
     };
     if (settleUntil(shows, timeout)) return Result::success();
+    if (interrupted()) return Result::failure("interrupted");
     return Result::failure("no " + selector.describe() + " showed within " + std::to_string(timeout) + " ms");
 }
 
@@ -109,6 +111,58 @@ Result Terminal::expectControlRect(const WindowSelector& selector, UINT_PTR id, 
     if (at.left == rect.left && at.top == rect.top && at.right == rect.right && at.bottom == rect.bottom)
         return Result::success();
     return Result::mismatch(expected, rectText(at));
+}
+
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// The window, or its control, as a text or an expectation names it.
+std::string describeTarget(const WindowSelector& selector, std::optional<UINT_PTR> id) {
+    return id ? "control " + std::to_string(*id) + " of " + selector.describe() : selector.describe();
+}
+
+}  // namespace
+
+Result Terminal::text(const WindowSelector& selector, std::optional<UINT_PTR> id) {
+    settle();
+    auto window = findTopLevel(selector);
+    if (!window) return Result::failure("no " + selector.describe());
+    auto target = window;
+    if (id) {
+        target = findControl(window->handle, *id);
+        if (!target) return Result::failure(selector.describe() + " has no control " + std::to_string(*id));
+    }
+    Result result = Result::success();
+    result.output.push_back(platform::text::toUtf8(target->title));
+    return result;
+}
+
+Result Terminal::expectText(const WindowSelector& selector, std::optional<UINT_PTR> id, std::string_view text) {
+    settle();
+    const std::string expected = describeTarget(selector, id) + " with the text \"" + std::string(text) + "\"";
+    auto window = findTopLevel(selector);
+    if (!window) return Result::mismatch(expected, "no such window");
+    auto target = window;
+    if (id) {
+        target = findControl(window->handle, *id);
+        if (!target) return Result::mismatch(expected, "no such control");
+    }
+    const std::string found = platform::text::toUtf8(target->title);
+    if (found == text) return Result::success();
+    return Result::mismatch(expected, "\"" + found + "\"");
+}
+
+Result Terminal::waitControl(const WindowSelector& selector, UINT_PTR id, ControlState state,
+                             std::optional<uint64_t> deviceTimeoutMs) {
+    const uint64_t timeout = deviceTimeoutMs ? *deviceTimeoutMs : patienceMs();
+    if (settleUntil([&] { return expectControl(selector, id, state).ok; }, timeout)) return Result::success();
+    if (interrupted()) return Result::failure("interrupted");
+    Result last = expectControl(selector, id, state);
+    return Result::failure("control " + std::to_string(id) + " of " + selector.describe() + " was not " +
+                           std::string(controlStateName(state)) + " within " + std::to_string(timeout) + " ms (" +
+                           (last.found.empty() ? last.message : last.found) + ")");
 }
 
 }  // namespace sim

@@ -1,5 +1,7 @@
-// The Start menu: the programs in \Windows, one item each.
+// The Start menu: the programs in \Windows, one item each, but those the
+// registry hides.
 #include <shellapi.h>
+#include <winreg.h>
 
 #include <algorithm>
 #include <string>
@@ -26,6 +28,17 @@ StartMenu& startMenu() {
     return menu;
 }
 
+// Programs the registry names under Norvane\Shell\HiddenPrograms (one value
+// each) are installed for tests, not for people: the menu leaves them out.
+bool hiddenProgram(const std::u16string& name) {
+    HKEY hidden = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Shell\\HiddenPrograms", 0, 0, &hidden) != ERROR_SUCCESS)
+        return false;
+    const bool listed = RegQueryValueExW(hidden, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(hidden);
+    return listed;
+}
+
 std::vector<std::u16string> programsInWindows() {
     std::vector<std::u16string> programs;
     WIN32_FIND_DATAW found{};
@@ -33,7 +46,7 @@ std::vector<std::u16string> programsInWindows() {
     if (search == INVALID_HANDLE_VALUE) return programs;
     do {
         std::u16string name = found.cFileName;
-        if (name != u"Shell.exe") programs.push_back(name);
+        if (name != u"Shell.exe" && !hiddenProgram(name)) programs.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     std::sort(programs.begin(), programs.end());

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <limits>
 #include <optional>
 #include <span>
@@ -34,6 +35,12 @@ struct CommandContext {
     bool stopRequested = false;
     // What `record start` writes to; null where nothing records.
     Recorder* recorder = nullptr;
+    // Where a command shows what it has at once rather than in its result
+    // (log follow); may be null.
+    std::ostream* out = nullptr;
+    // In the interactive console: whether a key was pressed since the last
+    // look (it is used up). Unset in scripts.
+    std::function<bool()> keyPressed;
 
     std::filesystem::path hostPath(std::string_view path) const;
 };
@@ -70,6 +77,19 @@ public:
 
     // Commands whose name is `words` or starts with it ("reg" finds every reg command).
     std::vector<const Command*> named(std::string_view words) const;
+
+    // Why a line that names no command is wrong, said helpfully: a group's
+    // name alone ("reg") gets the group's usages, a misspelt name ("rge set",
+    // "reg sett") the names it is close to.
+    struct Unknown {
+        std::string reason;               // the one error line
+        std::vector<std::string> usages;  // lines to show before it
+    };
+    Unknown explainUnknown(std::span<const script::Word> words) const;
+
+    // The names of the groups ("reg", "expect") and of the commands outside
+    // any group, sorted: what `help` offers and the console completes.
+    std::vector<std::string> groupNames() const;
 
     const std::vector<Command>& all() const { return commands_; }
 

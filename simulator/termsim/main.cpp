@@ -7,38 +7,51 @@
 #include <vector>
 
 #include "simulator/automation/parse.h"
+#include "simulator/termsim/console.h"
 #include "simulator/termsim/demo.h"
+#include "simulator/termsim/script_batch.h"
 #include "simulator/termsim/script_runner.h"
 #include "simulator/view/run_view.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: termsim [OPTIONS] demo | run FILE... | console | view [SCRIPT]   (options may come anywhere)\n"
+    "usage: termsim [OPTIONS] demo | run [RUN OPTIONS] SCRIPT... | console | view [SCRIPT]\n"
+    "       (options may come anywhere)\n"
     "  demo          a short tour of the device\n"
-    "  run FILE...   runs scripts, in order, on one device\n"
+    "  run SCRIPT... runs scripts, each on a device of its own\n"
     "  console       reads commands from the input (help lists them)\n"
     "  view [SCRIPT] shows the device in a browser page on 127.0.0.1 (after SCRIPT)\n"
     "options:\n"
-    "  --root DIR    keep the device's storage in DIR (default: a temporary folder)\n"
+    "  --root DIR    keep the device's storage in DIR (default: a temporary folder);\n"
+    "                with several scripts, DIR/NAME for each\n"
     "  --image DIR   boot from this image folder (default: the build's image)\n"
     "  --reg FILE    import a .reg file after the default registry (repeatable)\n"
     "  --rate N      run the device clock N times as fast as real time\n"
     "  --echo-log    copy the debug log to stderr as it is written\n"
     "  --out DIR     where the demo writes its files (default: the build's demo folder)\n"
-    "  --port N      the view's port (default 0: any free port)\n";
+    "  --port N      the view's port (default 0: any free port)\n"
+    "  --version     prints termsim's version\n"
+    "run options:\n"
+    "  --junit FILE     writes the results as JUnit XML (a test case per script)\n"
+    "  --json FILE      writes every expectation's line, result and message as JSON\n"
+    "  --artifacts DIR  at each failed expectation: screenshot, window tree, end of the log\n"
+    "  --fail-fast      stops a script at its first failure\n"
+    "  --jobs N         runs N scripts at once, in processes of their own\n"
+    "exit status: 0 all passed, 1 something failed, 2 a script or the usage is wrong\n";
 
 struct Invocation {
-    sim::DeviceOptions device;
+    sim::BatchOptions run;
     std::filesystem::path demoOutput = sim::defaultDemoOutputDir();
     std::string mode;
-    std::vector<std::filesystem::path> scripts;
     uint16_t viewPort = 0;
+    bool runOptionGiven = false;
 };
 
 // The invocation, or nullopt after printing why it is wrong.
 std::optional<Invocation> parseArguments(int argc, char** argv) {
     Invocation invocation;
+    sim::DeviceOptions& device = invocation.run.device;
     auto fail = [](const std::string& why) -> std::optional<Invocation> {
         std::cerr << "termsim: " << why << "\n" << kUsage;
         return std::nullopt;
@@ -51,47 +64,71 @@ std::optional<Invocation> parseArguments(int argc, char** argv) {
             std::cout << kUsage;
             std::exit(0);
         }
+        if (option == "--version") {
+            std::cout << "termsim " << TERMSIM_VERSION << "\n";
+            std::exit(0);
+        }
         if (!option.starts_with("--")) {
             words.push_back(option);
             continue;
         }
         if (option == "--echo-log") {
-            invocation.device.echoLog = true;
+            device.echoLog = true;
+            continue;
+        }
+        if (option == "--fail-fast") {
+            invocation.run.failFast = invocation.runOptionGiven = true;
             continue;
         }
         if (i + 1 >= argc) return fail(option + " needs a value");
         std::string value = argv[++i];
         if (option == "--root") {
-            invocation.device.root = value;
+            device.root = value;
         } else if (option == "--image") {
-            invocation.device.image = value;
+            device.image = value;
         } else if (option == "--reg") {
-            invocation.device.regFiles.push_back(value);
+            device.regFiles.push_back(value);
         } else if (option == "--rate") {
             auto rate = sim::parsePositive(value);
             if (!rate || *rate > sim::Terminal::kMaxClockRate) return fail("--rate needs a number above 0");
-            invocation.device.clockRate = *rate;
+            device.clockRate = *rate;
         } else if (option == "--port") {
             auto port = sim::parseUnsigned(value);
             if (!port || *port > 65535) return fail("--port needs a port number (0 for any free port)");
             invocation.viewPort = static_cast<uint16_t>(*port);
         } else if (option == "--out") {
             invocation.demoOutput = value;
+        } else if (option == "--junit") {
+            invocation.run.junit = value;
+            invocation.runOptionGiven = true;
+        } else if (option == "--json") {
+            invocation.run.json = value;
+            invocation.runOptionGiven = true;
+        } else if (option == "--artifacts") {
+            invocation.run.artifacts = value;
+            invocation.runOptionGiven = true;
+        } else if (option == "--jobs") {
+            auto jobs = sim::parseUnsigned(value, 256);
+            if (!jobs || *jobs == 0) return fail("--jobs needs a number from 1 to 256");
+            invocation.run.jobs = static_cast<unsigned>(*jobs);
+            invocation.runOptionGiven = true;
         } else {
             return fail("unknown option " + option);
         }
     }
     if (words.empty()) return fail("say what to run");
     invocation.mode = words[0];
-    invocation.scripts.assign(words.begin() + 1, words.end());
+    invocation.run.scripts.assign(words.begin() + 1, words.end());
     if (invocation.mode != "run" && invocation.mode != "demo" && invocation.mode != "console" &&
         invocation.mode != "view") {
         return fail("unknown command " + invocation.mode);
     }
-    if (invocation.mode == "run" && invocation.scripts.empty()) return fail("run needs at least one script");
-    if (invocation.mode == "view" && invocation.scripts.size() > 1) return fail("view takes at most one script");
-    if (invocation.mode != "run" && invocation.mode != "view" && !invocation.scripts.empty())
+    if (invocation.mode == "run" && invocation.run.scripts.empty()) return fail("run needs at least one script");
+    if (invocation.mode == "view" && invocation.run.scripts.size() > 1) return fail("view takes at most one script");
+    if (invocation.mode != "run" && invocation.mode != "view" && !invocation.run.scripts.empty())
         return fail(invocation.mode + " takes no files");
+    if (invocation.mode != "run" && invocation.runOptionGiven)
+        return fail("--junit, --json, --artifacts, --fail-fast and --jobs belong to run");
     return invocation;
 }
 
@@ -100,29 +137,27 @@ std::optional<Invocation> parseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     auto invocation = parseArguments(argc, argv);
     if (!invocation) return 2;
+    if (invocation->mode == "run") return sim::runScripts(invocation->run, std::cout, std::cerr);
 
     try {
-        sim::Device device(invocation->device);
+        sim::Device device(invocation->run.device);
         sim::Terminal terminal(device);
         const sim::CommandTable commands = sim::standardCommands();
-        const bool console = invocation->mode == "console";
-        const bool interactive = console && isatty(STDIN_FILENO);
         sim::Recorder recorder;
         if (invocation->mode == "view") {
             std::optional<std::filesystem::path> script;
-            if (!invocation->scripts.empty()) script = invocation->scripts[0];
+            if (!invocation->run.scripts.empty()) script = invocation->run.scripts[0];
             return sim::view::runView(terminal, commands, recorder, {.port = invocation->viewPort, .script = script});
         }
-        sim::ScriptRunner runner(terminal, commands, std::cout, {.echoCommands = !console, .recorder = &recorder});
-
         if (invocation->mode == "demo") {
+            sim::ScriptRunner runner(terminal, commands, std::cout);
             runDemo(runner, invocation->demoOutput);
-        } else if (invocation->mode == "run") {
-            for (const auto& script : invocation->scripts) runner.runFile(script);
-        } else {
-            if (interactive) std::cout << "termsim console; help lists the commands, quit ends it.\n";
-            runner.runConsole(std::cin, interactive);
+            std::cout << runner.summary() << std::endl;
+            return runner.allPassed() ? 0 : 1;
         }
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return sim::runInteractiveConsole(terminal, commands, recorder, std::cout);
+        sim::ScriptRunner runner(terminal, commands, std::cout, {.echoCommands = false, .recorder = &recorder});
+        runner.runConsole(std::cin, false);
         std::cout << runner.summary() << std::endl;
         return runner.allPassed() ? 0 : 1;
     } catch (const sim::BootError& error) {

@@ -61,7 +61,8 @@ TEST(CommandTable, GroupsAnswerHelp) {
     const CommandTable table = standardCommands();
     std::set<std::string> reg;
     for (const Command* command : table.named("reg")) reg.insert(command->name);
-    EXPECT_EQ(reg, (std::set<std::string>{"reg delete", "reg export", "reg fail", "reg get", "reg import", "reg set"}));
+    EXPECT_EQ(reg, (std::set<std::string>{"reg delete", "reg export", "reg fail", "reg get", "reg import", "reg ls",
+                                          "reg set"}));
     ASSERT_EQ(table.named("reg set").size(), 1u);
     EXPECT_TRUE(table.named("re").empty());  // whole words only
     EXPECT_TRUE(table.named("").empty());

@@ -54,7 +54,11 @@ TEST_F(HardwareCommands, ReadTheirArgumentsAndAct) {
         {"radio wlan query-result", "t.tsim:1: radio wlan query-result needs N", nullptr},
         {"radio wlan query-result 0x5", "t.tsim:1: \"0x5\" is not a whole number", nullptr},
         {"radio bt sideways", "t.tsim:1: \"sideways\" is none of on, off, unknown, fail-set, query-result, ok, delay", nullptr},
-        {"radio fm on", "t.tsim:1: unknown command \"radio\" (help lists the commands)", nullptr},
+        {"radio fm on",
+         "  radio wlan on|off|unknown|fail-set|query-result N|ok|delay MS\n"
+         "  radio bt on|off|unknown|fail-set|query-result N|ok|delay MS\n"
+         "  radio calls\n  radio clear\nt.tsim:1: \"fm\" is no radio command; the radio commands are above",
+         nullptr},
         {"radio clear now", "t.tsim:1: usage: radio clear", nullptr},
 
         {"radiokit remove", "OK", nullptr},

@@ -110,7 +110,9 @@ TEST(ScreenWords, InjectedKeyEvents) {
         {"  7 DOWN   Silent ", Events{{0x07, true, true}}},
         {"10 down silent 41 down", std::nullopt},  // a missing comma
         {"10 down,", std::nullopt},
-        {"0x10 down", std::nullopt},
+        {"0x10 down", Events{{0x10, true, false}}},  // more than two characters: a key as key names it
+        {"SHIFT up silent, homekey down", Events{{0x10, false, true}, {0xD8, true, false}}},
+        {"SHIFTY down", std::nullopt},
         {"100 down", std::nullopt},
         {"10 pressed", std::nullopt},
         {"10 down loud", std::nullopt},

@@ -1,5 +1,6 @@
 // Running scripts: what a run prints, how it counts, and how it reports faults.
 #include <sstream>
+#include <stdexcept>
 
 #include "simulator/termsim/script_runner.h"
 #include "test_support.h"
@@ -106,6 +107,96 @@ TEST_F(ScriptRun, HelpDescribesCommands) {
     EXPECT_EQ(group.find("reg set"), std::string::npos) << group;
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(run("help frobnicate\n"), "t.tsim:1: no command \"frobnicate\" (help lists them all)\n");
+}
+
+TEST_F(ScriptRun, KeepsEachOutcomeWithItsKind) {
+    std::ostringstream stream;
+    ScriptRunner runner(terminal, commands, stream, {.echoCommands = false});
+    runner.runText("expect reg HKLM\\Norvane ModelName \"Tern 70\"\nexpect no-reg HKLM\\Norvane\nstart NoSuchApp\nwait soon\n",
+                   "t.tsim", host.path());
+    const auto& outcomes = runner.outcomes();
+    ASSERT_EQ(outcomes.size(), 4u) << stream.str();
+    EXPECT_TRUE(outcomes[0].passed);
+    EXPECT_EQ(outcomes[0].line, 1u);
+    EXPECT_EQ(outcomes[0].kind, Outcome::Kind::Expectation);
+    EXPECT_FALSE(outcomes[1].passed);
+    EXPECT_EQ(outcomes[1].command, "expect no-reg HKLM\\Norvane");
+    EXPECT_EQ(outcomes[1].expected, "no key HKEY_LOCAL_MACHINE\\Norvane");
+    EXPECT_EQ(outcomes[1].found, "the key exists");
+    EXPECT_EQ(outcomes[2].kind, Outcome::Kind::Command);
+    EXPECT_EQ(outcomes[3].kind, Outcome::Kind::ScriptError);
+    EXPECT_TRUE(runner.scriptWrong());
+}
+
+TEST_F(ScriptRun, FailFastStopsAtTheFirstFailureAfterItsArtifacts) {
+    std::vector<size_t> failedLines;
+    std::ostringstream out;
+    ScriptRunner runner(terminal, commands, out,
+                        {.echoCommands = false,
+                         .stopAtFirstFailure = true,
+                         .onFailedExpectation = [&](const std::string& script, size_t line) {
+                             EXPECT_EQ(script, "t.tsim");
+                             failedLines.push_back(line);
+                         }});
+    runner.runText("expect running Shell\nexpect running Shell 2\nreg set HKLM\\F v dword 1\n", "t.tsim", host.path());
+    EXPECT_EQ(failedLines, std::vector<size_t>{2});
+    EXPECT_EQ(runner.summary(), "1 passed, 1 failed");
+    EXPECT_OK(terminal.expectNoReg("HKLM\\F"));
+}
+
+TEST_F(ScriptRun, UnknownCommandsAreExplained) {
+    struct Case {
+        const char* line;
+        const char* output;  // what the run prints for it
+    };
+    const Case cases[] = {
+        {"rge get HKLM\\Norvane ModelName", "t.tsim:1: unknown command \"rge\"; did you mean reg?\n"},
+        {"reg sett HKLM\\X a dword 1", "t.tsim:1: unknown command \"reg sett\"; did you mean reg set?\n"},
+        {"expect lgo x", "t.tsim:1: unknown command \"expect lgo\"; did you mean expect log?\n"},
+        {"frobnicate", "t.tsim:1: unknown command \"frobnicate\" (help lists the commands)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), c.output) << c.line;
+        EXPECT_EQ(failed, 1) << c.line;
+    }
+    // A group's name alone is answered with the group's usages.
+    const std::string group = run("radio");
+    EXPECT_NE(group.find("  radio calls\n"), std::string::npos) << group;
+    EXPECT_TRUE(group.ends_with("t.tsim:1: radio needs one of the words above (help radio tells more)\n")) << group;
+    const std::string wrong = run("radio frob");
+    EXPECT_TRUE(wrong.ends_with("t.tsim:1: \"frob\" is no radio command; the radio commands are above\n")) << wrong;
+}
+
+TEST_F(ScriptRun, AnEmptyScriptIsAnEmptyPassingRun) {
+    for (const char* text : {"", "\xEF\xBB\xBF", "\n\n# nothing\n"}) {
+        writeFile(host / "empty.tsim", text);
+        std::ostringstream out;
+        ScriptRunner runner(terminal, commands, out, {.echoCommands = false});
+        runner.runFile(host / "empty.tsim");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(runner.summary(), "0 passed, 0 failed");
+        EXPECT_FALSE(runner.scriptWrong());
+    }
+    std::ostringstream out;
+    ScriptRunner runner(terminal, commands, out, {.echoCommands = false});
+    runner.runFile(host.path());  // a folder is no script
+    EXPECT_TRUE(runner.scriptWrong()) << out.str();
+}
+
+TEST_F(ScriptRun, ACommandThatThrowsCostsItsLineNotTheRun) {
+    CommandTable table;
+    table.add({{.name = "boom",
+                .usage = "boom",
+                .summary = "throws",
+                .run = [](CommandContext&, Args) -> Result { throw std::runtime_error("host trouble"); }},
+               {.name = "fine", .usage = "fine", .summary = "works", .run = [](CommandContext&, Args) {
+                    return Result::success();
+                }}});
+    std::ostringstream out;
+    ScriptRunner runner(terminal, table, out, {.echoCommands = false});
+    runner.runText("boom\nfine\n", "t.tsim", host.path());
+    EXPECT_EQ(out.str(), "t.tsim:1: internal error: host trouble\nOK\n");
+    EXPECT_EQ(runner.summary(), "0 passed, 1 failed");
 }
 
 TEST(ScriptFile, TakesHostPathsFromItsFolder) {

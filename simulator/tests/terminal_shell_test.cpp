@@ -118,17 +118,27 @@ TEST_F(TerminalShell, TheStartMenuOpensByItsButtonAndClosesByEscapeOrATapOutside
 }
 
 TEST_F(TerminalShell, AStartMenuItemStartsItsProgramThroughTheShell) {
+    // The test programs are installed but hidden; so is any program the registry names.
+    EXPECT_TRUE(terminal.regValue("HKLM\\Norvane\\Shell\\HiddenPrograms", "MfcProbe.exe"));
+    ASSERT_OK(terminal.regSet("HKLM\\Norvane\\Shell\\HiddenPrograms", "CamApp.exe", RegValue::dword(1)));
     ASSERT_OK(terminal.startMenu(true));
-    // One item per program in \Windows, by name, 22 pixels each below the border.
+    // One item per program in \Windows that is not hidden, by name, 22 pixels each below the border.
     std::vector<std::u16string> programs;
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(u"\\Windows\\*.exe", &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     do {
-        if (std::u16string_view(found.cFileName) != u"Shell.exe") programs.push_back(found.cFileName);
+        const std::u16string name = found.cFileName;
+        const bool hidden =
+            terminal.regValue("HKLM\\Norvane\\Shell\\HiddenPrograms", platform::text::toUtf8(name)).has_value();
+        if (name != u"Shell.exe" && !hidden) programs.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     std::sort(programs.begin(), programs.end());
+    EXPECT_EQ(std::count(programs.begin(), programs.end(), u"ProofApp.exe"), 0);
+    RECT menu{};
+    GetWindowRect(FindWindowW(shell::kStartMenuClass, nullptr), &menu);
+    EXPECT_EQ(menu.bottom - menu.top, static_cast<LONG>(programs.size()) * 22 + 2) << "one item per shown program";
     auto at = std::find(programs.begin(), programs.end(), u"KeyView.exe");
     ASSERT_NE(at, programs.end());
     const int index = static_cast<int>(at - programs.begin());

@@ -13,7 +13,7 @@ std::vector<Command> batteryCommands() {
          .run = [](CommandContext& c, Args a) {
              if (a.empty()) return c.terminal.batteryStatus();
              auto millivolts = parseDword(a[0].text);
-             if (!millivolts) return Result::failure("\"" + a[0].text + "\" is not a voltage in millivolts");
+             if (!millivolts) return Result::badArgument("\"" + a[0].text + "\" is not a voltage in millivolts");
              return c.terminal.battery(*millivolts);
          }},
         {.name = "battery fail",

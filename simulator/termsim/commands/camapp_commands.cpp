@@ -61,7 +61,7 @@ std::vector<Command> camAppCommands() {
              const std::string& text = a[0].text;
              char* end = nullptr;
              long expected = std::strtol(text.c_str(), &end, 0);
-             if (text.empty() || *end != 0) return Result::failure("\"" + text + "\" is not a number");
+             if (text.empty() || *end != 0) return Result::badArgument("\"" + text + "\" is not a number");
              auto last = c.terminal.lastCamResult();
              if (!last) return Result::mismatch("result " + text, "no `cam` result yet");
              if (*last != expected) return Result::mismatch("result " + text, std::to_string(*last));

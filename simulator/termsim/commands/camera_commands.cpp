@@ -59,7 +59,7 @@ std::vector<Command> cameraCommands() {
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) {
              auto fps = parseUnsigned(a[0].text);
-             if (!fps) return Result::failure("\"" + a[0].text + "\" is not a frame rate");
+             if (!fps) return Result::badArgument("\"" + a[0].text + "\" is not a frame rate");
              return c.terminal.cameraFps(*fps);
          }},
         {.name = "camera fail",
@@ -113,7 +113,7 @@ std::vector<Command> cameraCommands() {
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              auto size = parseSize(a[1].text);
-             if (!size) return Result::failure("\"" + a[1].text + "\" is not a size such as 640x480");
+             if (!size) return Result::badArgument("\"" + a[1].text + "\" is not a size such as 640x480");
              return c.terminal.expectImage(a[0].text, size->first, size->second, a.size() > 2 ? a[2].text : "");
          }},
     };

@@ -13,7 +13,7 @@ std::vector<Command> clockCommands() {
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) {
              auto rate = parsePositive(a[0].text);
-             if (!rate) return Result::failure("\"" + a[0].text + "\" is not a rate above 0");
+             if (!rate) return Result::badArgument("\"" + a[0].text + "\" is not a rate above 0");
              return c.terminal.clockRate(*rate);
          }},
         {.name = "clock set",
@@ -24,7 +24,7 @@ std::vector<Command> clockCommands() {
          .run = [](CommandContext& c, Args a) {
              auto time = parseDateTime(a[0].text, a[1].text);
              if (!time) {
-                 return Result::failure("\"" + a[0].text + " " + a[1].text +
+                 return Result::badArgument("\"" + a[0].text + " " + a[1].text +
                                         "\" is not a date and time (YYYY-MM-DD HH:MM:SS)");
              }
              return c.terminal.clockSet(*time);

@@ -33,6 +33,7 @@ std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/r
 std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
 std::vector<Command> faultCommands();     // imaging, memory, reg fail, string missing
 std::vector<Command> recordCommands();    // record start, record stop
+std::vector<Command> inspectCommands();   // text, at, wait control, post, send, expect text/hotkeys
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);

@@ -10,16 +10,16 @@ Result runExpectMessageBox(CommandContext& c, Args a) {
     std::optional<std::string_view> caption;
     std::optional<std::vector<int>> buttons;
     for (size_t i = 1; i < a.size(); i += 2) {
-        if (i + 1 >= a.size()) return Result::failure("\"" + a[i].text + "\" needs a value");
+        if (i + 1 >= a.size()) return Result::badArgument("\"" + a[i].text + "\" needs a value");
         if (a[i].text == "caption" && !a[i].quoted && !caption) {
             caption = a[i + 1].text;
         } else if (a[i].text == "buttons" && !a[i].quoted && !buttons) {
             buttons = parseButtonSet(a[i + 1].text);
             if (!buttons)
-                return Result::failure("\"" + a[i + 1].text +
+                return Result::badArgument("\"" + a[i + 1].text +
                                        "\" is not one of ok, okcancel, yesno, yesnocancel, retrycancel, abortretryignore");
         } else {
-            return Result::failure("\"" + a[i].text + "\" is neither caption nor buttons");
+            return Result::badArgument("\"" + a[i].text + "\" is neither caption nor buttons");
         }
     }
     return c.terminal.expectMessageBox(a[0].text, caption, buttons);
@@ -38,7 +38,7 @@ std::vector<Command> dialogCommands() {
          .run = [](CommandContext& c, Args a) {
              auto button = parseButton(a[0].text);
              if (!button)
-                 return Result::failure("\"" + a[0].text + "\" is not one of ok, yes, no, cancel, retry, abort, ignore");
+                 return Result::badArgument("\"" + a[0].text + "\" is not one of ok, yes, no, cancel, retry, abort, ignore");
              return c.terminal.answer(*button);
          }},
         {.name = "wait messagebox",
@@ -78,7 +78,7 @@ std::vector<Command> dialogCommands() {
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              auto cursor = parseCursor(a[0].text);
-             if (!cursor) return Result::failure("\"" + a[0].text + "\" is not one of wait, arrow, none");
+             if (!cursor) return Result::badArgument("\"" + a[0].text + "\" is not one of wait, arrow, none");
              return c.terminal.expectCursor(*cursor);
          }},
         {.name = "expect dialog-result",

@@ -19,12 +19,12 @@ std::function<Result(CommandContext&, Args)> atPoint(Result (Terminal::*touch)(i
 // "key VK", "key VK+VK", "key VK down|up".
 Result runKey(CommandContext& c, Args a) {
     auto keys = parseKeyChord(a[0].text);
-    if (!keys) return Result::failure("\"" + a[0].text + "\" is not a key (0xNN or a name such as RETURN)");
+    if (!keys) return Result::badArgument("\"" + a[0].text + "\" is not a key (0xNN or a name such as RETURN)");
     auto action = Terminal::KeyAction::Press;
     if (a.size() == 2) {
         if (equalsIgnoringCase(a[1].text, "down")) action = Terminal::KeyAction::Down;
         else if (equalsIgnoringCase(a[1].text, "up")) action = Terminal::KeyAction::Up;
-        else return Result::failure("\"" + a[1].text + "\" is neither down nor up");
+        else return Result::badArgument("\"" + a[1].text + "\" is neither down nor up");
     }
     return c.terminal.key(*keys, action);
 }
@@ -76,10 +76,20 @@ std::vector<Command> inputCommands() {
          .details = "VK is 0xNN or a name: RETURN, ESCAPE, TAB, SPACE, BACK, LEFT, RIGHT, UP, DOWN,\n"
                     "HOME, END, PRIOR, NEXT, INSERT, DELETE, SHIFT, CONTROL, MENU (ALT), F1…F24,\n"
                     "NUMPAD0…NUMPAD9, a letter or a digit; VK_ may lead, case is ignored.\n"
+                    "The terminal's own keys: HOMEKEY (0xD8), SCAN (0xC6), APP1…APP6 (0xC1…0xC6),\n"
+                    "OEM_1…OEM_7, OEM_PLUS, OEM_COMMA, OEM_MINUS, OEM_PERIOD.\n"
                     "Keys held together are pressed in order and let go in reverse order.",
          .minArgs = 1,
          .maxArgs = 2,
          .run = runKey},
+        {.name = "type",
+         .usage = "type TEXT",
+         .summary = "types the text with the keys that make its characters (Shift where needed)",
+         .details = "Each character is a key press, as the US layout types it. A character that no\n"
+                    "key types is refused and nothing is typed. Quote a text with blanks.",
+         .minArgs = 1,
+         .maxArgs = 1,
+         .run = [](CommandContext& c, Args a) { return c.terminal.type(a[0].text); }},
         {.name = "input",
          .usage = "input",
          .summary = "shows the input log: every tap and key since `input clear`, and where it went",
@@ -93,9 +103,10 @@ std::vector<Command> inputCommands() {
         {.name = "expect injected",
          .usage = "expect injected KEYLOG",
          .summary = "programs injected exactly these key events (keybd_event) since `input clear`",
-         .details = "KEYLOG: events separated by commas, each the key code in hex without 0x, down\n"
-                    "or up, and silent for KEYEVENTF_SILENT: 10 down silent, 41 down silent,\n"
-                    "41 up silent, 10 up silent. `none` for no event. It may be quoted or not.",
+         .details = "KEYLOG: events separated by commas, each the key code in hex without 0x (or a\n"
+                    "key's name of three letters or more, as key takes it), down or up, and silent\n"
+                    "for KEYEVENTF_SILENT: 10 down silent, 41 down silent, 41 up silent, SHIFT up\n"
+                    "silent. `none` for no event. It may be quoted or not.",
          .minArgs = 1,
          .expectation = true,
          .run = [](CommandContext& c, Args a) {

@@ -59,7 +59,7 @@ std::vector<Command> processCommands() {
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) {
              auto ms = parseUnsigned(a[0].text, Terminal::kMaxWaitMs);
-             if (!ms) return Result::failure(timeText(a[0].text));
+             if (!ms) return Result::badArgument(timeText(a[0].text));
              return c.terminal.waitDeviceTime(*ms);
          }},
         {.name = "expect exit",
@@ -70,7 +70,7 @@ std::vector<Command> processCommands() {
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              auto code = parseDword(a[1].text);
-             if (!code) return Result::failure("\"" + a[1].text + "\" is not an exit code");
+             if (!code) return Result::badArgument("\"" + a[1].text + "\" is not an exit code");
              return c.terminal.expectExit(a[0].text, *code);
          }},
         {.name = "expect running",
@@ -82,7 +82,7 @@ std::vector<Command> processCommands() {
          .run = [](CommandContext& c, Args a) {
              if (a.size() == 1) return c.terminal.expectRunning(a[0].text);
              auto count = parseUnsigned(a[1].text);
-             if (!count) return Result::failure("\"" + a[1].text + "\" is not a count");
+             if (!count) return Result::badArgument("\"" + a[1].text + "\" is not a count");
              return c.terminal.expectRunning(a[0].text, static_cast<size_t>(*count));
          }},
     };

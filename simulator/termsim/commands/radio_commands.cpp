@@ -18,7 +18,7 @@ Result setRadio(CommandContext& c, Radio radio, Args a) {
     if (what == "delay") {
         if (a.size() != 2) return Result::failure("radio " + std::string(radioName(radio)) + " delay needs MS");
         auto ms = parseDword(a[1].text);
-        if (!ms) return Result::failure("\"" + a[1].text + "\" is not a time in milliseconds");
+        if (!ms) return Result::badArgument("\"" + a[1].text + "\" is not a time in milliseconds");
         return c.terminal.radioDelay(radio, *ms);
     }
     if (a.size() != 1) return Result::failure("radio " + std::string(radioName(radio)) + " " + what + " takes nothing more");
@@ -30,7 +30,7 @@ Result setRadio(CommandContext& c, Radio radio, Args a) {
         c.terminal.radioQueryResult(radio, std::nullopt);
         return c.terminal.radioSwitchFails(radio, false);
     }
-    return Result::failure("\"" + what + "\" is none of on, off, unknown, fail-set, query-result, ok, delay");
+    return Result::badArgument("\"" + what + "\" is none of on, off, unknown, fail-set, query-result, ok, delay");
 }
 
 Command radioCommand(Radio radio, const char* longName) {
@@ -74,7 +74,7 @@ std::vector<Command> radioCommands() {
              if (what == "install") return c.terminal.radiokitInstall(Terminal::RadiokitBuild::Full);
              if (what == "partial") return c.terminal.radiokitInstall(Terminal::RadiokitBuild::Partial);
              if (what == "remove") return c.terminal.radiokitRemove();
-             return Result::failure("\"" + what + "\" is none of install, remove, partial");
+             return Result::badArgument("\"" + what + "\" is none of install, remove, partial");
          }},
         {.name = "expect radio",
          .usage = "expect radio wlan|bt on|off",
@@ -84,9 +84,9 @@ std::vector<Command> radioCommands() {
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              auto radio = radioNamed(a[0].text);
-             if (!radio) return Result::failure("\"" + a[0].text + "\" is neither wlan nor bt");
+             if (!radio) return Result::badArgument("\"" + a[0].text + "\" is neither wlan nor bt");
              if (a[1].text != "on" && a[1].text != "off") {
-                 return Result::failure("\"" + a[1].text + "\" is neither on nor off");
+                 return Result::badArgument("\"" + a[1].text + "\" is neither on nor off");
              }
              return c.terminal.expectRadio(*radio, a[1].text == "on" ? RadioPower::On : RadioPower::Off);
          }},

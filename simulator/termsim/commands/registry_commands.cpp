@@ -26,13 +26,32 @@ std::vector<Command> registryCommands() {
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) { return c.terminal.regImport(c.hostPath(a[0].text)); }},
         {.name = "reg export",
-         .usage = "reg export KEY FILE",
-         .summary = "writes the key and everything below it to a .reg file",
-         .details = kKeyForms,
+         .usage = "reg export KEY FILE [--utf8]",
+         .summary = "writes the key and everything below it to a .reg file (UTF-16LE, or UTF-8)",
+         .details = std::string(kKeyForms) + "\n--utf8 writes UTF-8 without a byte order mark.",
          .minArgs = 2,
+         .maxArgs = 3,
+         .run = [](CommandContext& c, Args a) {
+             auto encoding = Terminal::RegFileEncoding::Utf16;
+             if (a.size() == 3) {
+                 if (a[2].quoted || a[2].text != "--utf8")
+                     return Result::badArgument("\"" + a[2].text + "\" is not --utf8");
+                 encoding = Terminal::RegFileEncoding::Utf8;
+             }
+             return c.terminal.regExport(a[0].text, c.hostPath(a[1].text), encoding);
+         }},
+        {.name = "reg ls",
+         .usage = "reg ls KEY [/s]",
+         .summary = "lists the key's values (type and data) and subkeys; /s every key below it too",
+         .details = std::string(kKeyForms) +
+                    "\nA value reads as reg get shows it; a subkey ends with \\. With /s each key\n"
+                    "below follows with its full path and its values.",
+         .minArgs = 1,
          .maxArgs = 2,
          .run = [](CommandContext& c, Args a) {
-             return c.terminal.regExport(a[0].text, c.hostPath(a[1].text));
+             if (a.size() == 2 && (a[1].quoted || (a[1].text != "/s" && a[1].text != "/S")))
+                 return Result::badArgument("\"" + a[1].text + "\" is not /s");
+             return c.terminal.regList(a[0].text, a.size() == 2);
          }},
         {.name = "reg set",
          .usage = "reg set KEY NAME dword|sz|expand_sz|multi_sz|binary DATA…",

@@ -32,7 +32,7 @@ std::vector<Command> requestCommands() {
              if (what == "present") return c.terminal.ndisPresent(true);
              if (what == "fail") return c.terminal.ndisFails(true);
              if (what == "ok") return c.terminal.ndisFails(false);
-             return Result::failure("\"" + what + "\" is none of absent, present, fail, ok");
+             return Result::badArgument("\"" + what + "\" is none of absent, present, fail, ok");
          }},
         {.name = "expect request",
          .usage = "expect request DEVICE INDEX CODE [HEX-INPUT]",
@@ -43,9 +43,9 @@ std::vector<Command> requestCommands() {
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              auto index = parseUnsigned(a[1].text);
-             if (!index || *index == 0) return Result::failure("\"" + a[1].text + "\" is not an index from 1");
+             if (!index || *index == 0) return Result::badArgument("\"" + a[1].text + "\" is not an index from 1");
              auto code = parseDword(a[2].text);
-             if (!code) return Result::failure("\"" + a[2].text + "\" is not a control code");
+             if (!code) return Result::badArgument("\"" + a[2].text + "\" is not a control code");
              std::optional<std::vector<BYTE>> input;
              if (a.size() > 3) {
                  input = parseHexBytes(textsOf(a.subspan(3)));
@@ -61,7 +61,7 @@ std::vector<Command> requestCommands() {
          .expectation = true,
          .run = [](CommandContext& c, Args a) {
              auto count = parseUnsigned(a[1].text);
-             if (!count) return Result::failure("\"" + a[1].text + "\" is not a count");
+             if (!count) return Result::badArgument("\"" + a[1].text + "\" is not a count");
              return c.terminal.expectRequests(a[0].text, *count);
          }},
     };

@@ -15,13 +15,14 @@ std::vector<Command> screenCommands() {
          .maxArgs = 1,
          .run = [](CommandContext& c, Args a) {
              auto angle = parseUnsigned(a[0].text, 360);
-             if (!angle) return Result::failure("\"" + a[0].text + "\" is not an angle");
+             if (!angle) return Result::badArgument("\"" + a[0].text + "\" is not an angle");
              return c.terminal.rotate(static_cast<int>(*angle));
          }},
         {.name = "screenshot",
          .usage = "screenshot FILE.png [TITLE]",
          .summary = "writes a PNG of the screen, or of the window TITLE as it shows",
-         .details = "A relative FILE is taken from the script's folder; missing folders are made.",
+         .details = "A relative FILE is taken from the script's folder; missing folders are made.\n"
+                    "FILE must end in .png. A screenshot that fails leaves an existing FILE as it was.",
          .minArgs = 1,
          .maxArgs = 2,
          .run = [](CommandContext& c, Args a) {
@@ -47,7 +48,7 @@ std::vector<Command> screenCommands() {
              auto point = pointArgs(a, 0, error);
              if (!point) return error;
              auto color = parseColor(a[2].text);
-             if (!color) return Result::failure("\"" + a[2].text + "\" is not a colour RRGGBB");
+             if (!color) return Result::badArgument("\"" + a[2].text + "\" is not a colour RRGGBB");
              return c.terminal.expectPixel(static_cast<int>(point->x), static_cast<int>(point->y), *color);
          }},
     };

@@ -18,13 +18,13 @@ std::string timeText(const std::string& word) {
 std::optional<uint64_t> timeoutArg(Args args, size_t index, uint64_t fallback, Result& error) {
     if (args.size() <= index) return fallback;
     auto value = parseUnsigned(args[index].text, Terminal::kMaxWaitMs);
-    if (!value) error = Result::failure(timeText(args[index].text));
+    if (!value) error = Result::badArgument(timeText(args[index].text));
     return value;
 }
 
 std::optional<int> integerArg(const script::Word& word, std::string_view what, Result& error) {
     auto value = parseInteger(word.text);
-    if (!value) error = Result::failure("\"" + word.text + "\" is not " + std::string(what));
+    if (!value) error = Result::badArgument("\"" + word.text + "\" is not " + std::string(what));
     return value;
 }
 
@@ -38,7 +38,7 @@ std::optional<POINT> pointArgs(Args args, size_t index, Result& error) {
 
 std::optional<UINT_PTR> controlIdArg(const script::Word& word, Result& error) {
     auto id = parseUnsigned(word.text, 0xFFFF);
-    if (!id) error = Result::failure("\"" + word.text + "\" is not a control id");
+    if (!id) error = Result::badArgument("\"" + word.text + "\" is not a control id");
     return id;
 }
 

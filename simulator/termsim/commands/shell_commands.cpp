@@ -6,7 +6,7 @@
 namespace sim::commands {
 namespace {
 
-Result notAKey(const std::string& text) { return Result::failure("\"" + text + "\" is not a key code (1 to 0xFE)"); }
+Result notAKey(const std::string& text) { return Result::badArgument("\"" + text + "\" is not a key code (1 to 0xFE)"); }
 
 // "on"/"off", "open"/"close", "show"/"hide": the first word of the pair is true.
 std::optional<bool> choice(const std::string& text, const char* yes, const char* no) {
@@ -16,7 +16,7 @@ std::optional<bool> choice(const std::string& text, const char* yes, const char*
 }
 
 Result notOneOf(const std::string& text, const char* yes, const char* no) {
-    return Result::failure("\"" + text + "\" is neither " + yes + " nor " + no);
+    return Result::badArgument("\"" + text + "\" is neither " + yes + " nor " + no);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ std::vector<Command> shellCommands() {
              std::optional<UINT> modifiers;
              if (a[at].text != "registered" && a[at].text != "unregistered") {
                  modifiers = parseModifiers(a[at].text);
-                 if (!modifiers) return Result::failure("\"" + a[at].text + "\" is not a set of modifiers");
+                 if (!modifiers) return Result::badArgument("\"" + a[at].text + "\" is not a set of modifiers");
                  ++at;
              }
              if (at >= a.size()) return Result::failure("registered or unregistered is missing");

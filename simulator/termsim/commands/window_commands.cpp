@@ -22,7 +22,7 @@ Result runExpectControl(CommandContext& c, Args a) {
     }
     auto state = parseControlState(a[2].text);
     if (!state || a.size() != 3)
-        return Result::failure("\"" + a[2].text + "\" is not one of visible, hidden, enabled, disabled, focus, rect X Y W H");
+        return Result::badArgument("\"" + a[2].text + "\" is not one of visible, hidden, enabled, disabled, focus, rect X Y W H");
     return c.terminal.expectControl(window, *id, *state);
 }
 
@@ -63,7 +63,7 @@ std::vector<Command> windowCommands() {
          .run = [](CommandContext& c, Args a) {
              auto state = parseWindowState(a[1].text);
              if (!state)
-                 return Result::failure("\"" + a[1].text + "\" is not one of visible, hidden, foreground, focus, absent");
+                 return Result::badArgument("\"" + a[1].text + "\" is not one of visible, hidden, foreground, focus, absent");
              return c.terminal.expectWindow(WindowSelector::parse(a[0].text), *state);
          }},
         {.name = "expect control",
