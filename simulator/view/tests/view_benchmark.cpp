@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/window/screen.h"
 #include "simulator/view/tests/view_client.h"
@@ -63,6 +64,38 @@ double commandTapMs(RunningView& view, int taps) {
     return total / taps;
 }
 
+// Opens that many pages, runs `during` while they count the frames that reach
+// them, and returns the frames each got.
+int framesPerPage(RunningView& view, int pages, const std::function<void()>& during) {
+    std::vector<std::unique_ptr<Page>> clients;
+    for (int i = 0; i < pages; ++i) {
+        clients.push_back(std::make_unique<Page>(view));
+        clients.back()->nextFrame();
+    }
+    std::atomic<bool> done{false};
+    std::vector<int> counts(pages, 0);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < pages; ++i) {
+        readers.emplace_back([&, i] {
+            while (!done.load()) {
+                try {
+                    if (clients[i]->next().frame) ++counts[i];
+                } catch (const std::exception&) {
+                    return;
+                }
+            }
+        });
+    }
+    during();
+    done.store(true);
+    // Each reader wakes on its next message (the status that follows).
+    request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "battery");
+    for (auto& reader : readers) reader.join();
+    int total = 0;
+    for (int count : counts) total += count;
+    return total / pages;
+}
+
 struct Delivery {
     double framesPerSecond = 0;     // per page
     double cpuMsPerFrame = 0;       // the whole process, per frame delivered
@@ -70,69 +103,22 @@ struct Delivery {
 
 // The screen "changes" as fast as the device side asks; each page counts what reaches it.
 Delivery deliver(RunningView& view, int pages, double seconds) {
-    std::vector<std::unique_ptr<Page>> clients;
-    for (int i = 0; i < pages; ++i) {
-        clients.push_back(std::make_unique<Page>(view));
-        clients.back()->nextFrame();
-    }
-    std::atomic<bool> done{false};
-    std::vector<int> counts(pages, 0);
-    std::vector<std::thread> readers;
     const double cpuStart = cpuSeconds();
-    for (int i = 0; i < pages; ++i) {
-        readers.emplace_back([&, i] {
-            while (!done.load()) {
-                try {
-                    if (clients[i]->next().frame) ++counts[i];
-                } catch (const std::exception&) {
-                    return;
-                }
-            }
-        });
-    }
-    const auto start = Clock::now();
-    while (millisSince(start) < seconds * 1000) {
-        view.controller().screenChanged();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    done.store(true);
-    // Each reader wakes on its next message (the status that follows).
-    request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "battery");
-    for (auto& reader : readers) reader.join();
+    const int frames = framesPerPage(view, pages, [&] {
+        const auto start = Clock::now();
+        while (millisSince(start) < seconds * 1000) {
+            view.controller().screenChanged();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
     const double cpu = cpuSeconds() - cpuStart;
-    int total = 0;
-    for (int count : counts) total += count;
-    return {total / double(pages) / seconds, total ? cpu * 1000 / total : 0};
+    return {frames / seconds, frames ? cpu * 1000 / (frames * pages) : 0};
 }
 
 // The camera application's preview as the pages receive it: frames a second per page.
 double previewFramesPerSecond(RunningView& view, int pages, double seconds) {
-    std::vector<std::unique_ptr<Page>> clients;
-    for (int i = 0; i < pages; ++i) {
-        clients.push_back(std::make_unique<Page>(view));
-        clients.back()->nextFrame();
-    }
-    std::atomic<bool> done{false};
-    std::vector<int> counts(pages, 0);
-    std::vector<std::thread> readers;
-    for (int i = 0; i < pages; ++i) {
-        readers.emplace_back([&, i] {
-            while (!done.load()) {
-                try {
-                    if (clients[i]->next().frame) ++counts[i];
-                } catch (const std::exception&) {
-                    return;
-                }
-            }
-        });
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    done.store(true);
-    request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "battery");
-    for (auto& reader : readers) reader.join();
-    int total = 0;
-    for (int count : counts) total += count;
-    return total / double(pages) / seconds;
+    return framesPerPage(view, pages, [&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }) /
+           seconds;
 }
 
 double composeAndEncodeMs(int rounds) {
