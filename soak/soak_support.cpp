@@ -13,7 +13,9 @@
 #include "platform/window/window_listing.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' own allocator replaces malloc; GCC ships no header
+// for its interface, so the one function is declared here.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define SOAK_SANITIZER_HEAP 1
 #endif
 
