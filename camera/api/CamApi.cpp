@@ -19,6 +19,11 @@ CAM_API_STATE g_stCamApi = { CAM_STATE_IDLE, CAM_STATE_IDLE, 0 };
 // TRUE for the whole of CamCapture, the preview restart included: the one thing
 // another thread (a CamClose) looks at while a capture runs.
 volatile LONG g_lCaptureBusy = FALSE;
+// The thread that runs the capture. A CamClose on that same thread comes from
+// inside the capture (its error box pumps messages) and cannot wait for it.
+volatile DWORD g_dwCaptureThread = 0;
+// Set by such a CamClose: the capture closes the camera as it returns.
+volatile LONG g_lCloseAfterCapture = FALSE;
 
 // Copies a caller's text into a field of MAX_PATH characters; FALSE (and the
 // field unchanged) when it does not fit.
@@ -85,11 +90,19 @@ BOOL WINAPI CamOpen(void)
 
 BOOL WINAPI CamClose(void)
 {
-    // A capture on another thread: wait the 3000 ms, and then for as long as it
-    // still runs, so that the camera is never torn down under it.
     if (IsCaptureBusy())
     {
         Sleep(3000);
+        // Called from inside the capture on this thread: waiting for it would
+        // never end, and closing now would tear the camera down under it. The
+        // capture closes the camera as soon as it returns.
+        if (g_dwCaptureThread == GetCurrentThreadId())
+        {
+            InterlockedExchange(&g_lCloseAfterCapture, TRUE);
+            return TRUE;
+        }
+        // A capture on another thread: wait for as long as it still runs, so
+        // that the camera is never torn down under it.
         while (IsCaptureBusy())
             Sleep(50);
     }
@@ -127,11 +140,20 @@ BOOL WINAPI CamCapture(void)
 {
     if (g_stCamApi.nState != CAM_STATE_PREVIEW)
         return FALSE;
+    g_dwCaptureThread = GetCurrentThreadId();
     InterlockedExchange(&g_lCaptureBusy, TRUE);
     NKDbgPrintfW(TEXT("Capture\r\n"));
     g_stCamApi.nState = CAM_STATE_CAPTURE;
     g_CamCtrlDevice.PreviewStop(FALSE);
     g_CamCtrlDevice.Cam_Capture();
+    if (InterlockedExchange(&g_lCloseAfterCapture, FALSE))
+    {
+        // A CamClose came while the capture's error box was up.
+        g_CamCtrlDevice.Close();
+        g_stCamApi.nState = CAM_STATE_IDLE;
+        InterlockedExchange(&g_lCaptureBusy, FALSE);
+        return TRUE;
+    }
     g_stCamApi.nState = CAM_STATE_STOPPED;
     PreViewStart();
     if (g_stCamApi.nZoomStep != 0)
