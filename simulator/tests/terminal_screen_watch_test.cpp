@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/gdi/surface.h"
+#include "platform/kernel/device_clock.h"
 #include "simulator/shell/shell_windows.h"
 #include "simulator/termsim/script_runner.h"
 #include "test_support.h"
@@ -155,14 +156,27 @@ TEST_F(ScreenOverTime, RecordsAFrameAtTheDeviceTimeOfEachChangeAtAnyClockRate) {
         SCOPED_TRACE(c.file);
         ASSERT_OK(terminal.clockRate(c.rate));
         const auto file = folder / c.file;
+        // The device time around each step: a frame lasts from its change to
+        // the next, which the host's own time around the steps may stretch
+        // (at twice the clock rate, twice as much).
+        auto now = [] { return platform::kernel::deviceClock().nowMs(); };
+        uint64_t before[4], after[4];
+        before[0] = now();
         ASSERT_OK(terminal.recordScreen(file));
+        after[0] = now();
         ASSERT_OK(terminal.waitDeviceTime(600));
+        before[1] = now();
         ASSERT_OK(terminal.startMenu(true));
+        after[1] = now();
         const auto menuOpen = screenPixels();
         ASSERT_OK(terminal.waitDeviceTime(300));
+        before[2] = now();
         ASSERT_OK(terminal.startMenu(false));
+        after[2] = now();
         ASSERT_OK(terminal.waitDeviceTime(200));
+        before[3] = now();
         const Result stopped = terminal.recordScreenStop();
+        after[3] = now();
         ASSERT_OK(stopped);
         EXPECT_NE(stopped.message.find("3 frames, 240 x 320"), std::string::npos) << stopped.message;
 
@@ -171,11 +185,14 @@ TEST_F(ScreenOverTime, RecordsAFrameAtTheDeviceTimeOfEachChangeAtAnyClockRate) {
         EXPECT_EQ(animation->width, 240);
         EXPECT_EQ(animation->height, 320);
         ASSERT_EQ(animation->frames.size(), 3u);
-        // What the device's waits took, give or take what the host spent
-        // around them (at twice the clock rate, twice that).
-        const int expected[] = {600, 300, 200};
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(animation->durationsMs[i], expected[i], 120) << "frame " << i;
+        const int waits[] = {600, 300, 200};
+        const int tick = file.extension() == ".gif" ? 10 : 1;
+        for (size_t i = 0; i < 3; ++i) {
+            const int duration = animation->durationsMs[i];
+            EXPECT_GE(duration, waits[i] - tick) << "frame " << i << " lasts at least its wait";
+            EXPECT_GE(duration, static_cast<int>(before[i + 1] - after[i]) - tick) << "frame " << i;
+            EXPECT_LE(duration, static_cast<int>(after[i + 1] - before[i]) + tick) << "frame " << i;
+        }
         EXPECT_TRUE(animation->frames[1] == menuOpen) << "the second frame is the screen with the Start menu open";
         EXPECT_TRUE(animation->frames[0] == animation->frames[2]) << "closed again, as at the start";
     }
