@@ -7,9 +7,11 @@
 namespace soak {
 namespace {
 
-// Fast enough that the hour passes in about a minute of host time; the driver
-// thins the frames to its host-time floor (see camera_driver.h).
-constexpr double kClockRate = 60;
+// Fast enough that the hour passes in three minutes of host time, slow enough
+// that a still's 10 s wait for the driver (half a second of host time) holds on
+// a busy host; the driver thins the frames to its host-time floor (see
+// camera_driver.h).
+constexpr double kClockRate = 20;
 constexpr uint64_t kHourMs = 60 * 60 * 1000;
 constexpr uint64_t kStillEveryMs = 5000;
 
