@@ -159,7 +159,6 @@ bool ScriptRunner::runLine(std::string_view text, const std::string& name, size_
         return !options_.stopAtFirstFailure && !context.stopRequested;
     }
     if (context.recorder) context.recorder->commandRan(command, shown);
-    }
     if (command.expectation) {
         record({.line = number,
                 .command = std::string(shown),
