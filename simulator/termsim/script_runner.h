@@ -46,9 +46,9 @@ public:
         bool stopAtFirstFailure = false;
         // Called after an expectation failed, before the next line runs: the
         // script's name and the line's number.
-        std::function<void(const std::string& script, size_t line)> onFailedExpectation;
+        std::function<void(const std::string& script, size_t line)> onFailedExpectation = {};
         // In the interactive console: whether a key was pressed (log follow).
-        std::function<bool()> keyPressed;
+        std::function<bool()> keyPressed = {};
     };
 
     ScriptRunner(Terminal& terminal, const CommandTable& commands, std::ostream& out, Options options);
