@@ -35,7 +35,7 @@
 #include "camera/preview/FrameTurn.h"
 #include "platform/window/screen.h"
 #include "simulator/camera/frame_render.h"
-#include "simulator/camera/jpeg_codec.h"
+#include "platform/com/jpeg_file.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -288,7 +288,7 @@ void JpegStill(benchmark::State& state) {
                [&] {
                    std::string error;
                    benchmark::DoNotOptimize(
-                       sim::camera::encodeJpeg(bgr, kStillWidth, kStillHeight, kJpegQuality, &error));
+                       platform::com::encodeJpeg(bgr, kStillWidth, kStillHeight, kJpegQuality, &error));
                },
                {{"turbojpeg", [&] {
                      unsigned char* out = nullptr;
@@ -342,16 +342,16 @@ bool PeersAgree() {
     }
     std::vector<BYTE> bgr = Pattern(kStillWidth * kStillHeight * 3);
     std::string error;
-    const auto ours = sim::camera::encodeJpeg(bgr, kStillWidth, kStillHeight, kJpegQuality, &error);
+    const auto ours = platform::com::encodeJpeg(bgr, kStillWidth, kStillHeight, kJpegQuality, &error);
     tjhandle tj = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
     tjCompress2(tj, bgr.data(), kStillWidth, 0, kStillHeight, TJPF_BGR, &out, &size, TJSAMP_420, kJpegQuality, kTurboFlags);
     // The files' headers may differ; their pixels may not.
     std::string why;
-    const auto oursDecoded = ours ? sim::camera::decodeJpeg(*ours, &why) : std::nullopt;
-    const auto peerDecoded = sim::camera::decodeJpeg(std::span<const uint8_t>(out, size), &why);
-    ok &= Check(oursDecoded && peerDecoded && oursDecoded->rgb == peerDecoded->rgb, "TurboJPEG's pixels");
+    const auto oursDecoded = ours ? platform::com::decodeJpeg(*ours, &why) : std::nullopt;
+    const auto peerDecoded = platform::com::decodeJpeg(std::span<const BYTE>(out, size), &why);
+    ok &= Check(oursDecoded && peerDecoded && oursDecoded->pixels == peerDecoded->pixels, "TurboJPEG's pixels");
     ok &= Check(ours && std::vector<uint8_t>(out, out + size) == *ours, "TurboJPEG's file");
     tjFree(out);
     tjDestroy(tj);
