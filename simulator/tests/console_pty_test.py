@@ -91,7 +91,7 @@ def main():
         console.expect(r"radio needs one of the words above")
 
         # Ctrl-C ends a long wait; the device runs on.
-        console.send("wait 100000000\r")
+        console.send("wait 80000000\r")
         time.sleep(0.5)
         console.send("\x03")
         console.expect(r"console:\d+: interrupted", timeout=10)
