@@ -360,13 +360,15 @@ TEST_F(SnapcoreTest, RawDataIsOneUnturnedFrameAndNeverMore) {
 // ---- stills --------------------------------------------------------------------
 
 TEST_F(SnapcoreTest, BmpStillIsNamedByTheClockAndHoldsTheScene) {
-    SYSTEMTIME st{2024, 3, 0, 3, 14, 5, 9, 0};
-    ASSERT_TRUE(SetLocalTime(&st));
     openCamera();
     CAM_OPTION opt = defaultOptions();
     opt.nSaveFormat = 0;
     ASSERT_TRUE(cam.CamSetOption(opt, u"\\Nand\\Album"));
     ASSERT_TRUE(cam.CamPreViewStart());
+    // Set once the camera is open: opening makes the test scene, which takes a
+    // slow (sanitized) host long enough for the fast clock to pass the minute.
+    SYSTEMTIME st{2024, 3, 0, 3, 14, 5, 9, 0};
+    ASSERT_TRUE(SetLocalTime(&st));
     platform::debug::debugLog().clear();
     clearRecords();
     ASSERT_TRUE(cam.CamCapture());

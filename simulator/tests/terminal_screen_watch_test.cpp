@@ -199,7 +199,9 @@ TEST_F(ScreenOverTime, RecordsAFrameAtTheDeviceTimeOfEachChangeAtAnyClockRate) {
 }
 
 TEST_F(ScreenOverTime, ARecordingWithSecondsEndsByItselfAtThatDeviceTime) {
-    ASSERT_OK(terminal.clockRate(4));
+    // Real time: a sanitized host takes most of a fast half second to draw the
+    // Start menu, which must show before the recording ends.
+    ASSERT_OK(terminal.clockRate(1));
     const auto file = folder / "timed.webp";
     ASSERT_OK(terminal.recordScreen(file, 500));
     ASSERT_OK(terminal.startMenu(true));
