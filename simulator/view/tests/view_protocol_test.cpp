@@ -183,6 +183,11 @@ TEST_F(ViewProtocolTest, APageThatNeverReadsWhileThePreviewRunsSlowsNoOne) {
     EXPECT_GE(frames, wanted);
     auto answer = request(view.port(), http::verb::post, command, view.host(), "expect running CamApp");
     EXPECT_EQ(json::parse(answer.body())["ok"], true) << answer.body();
+    // Closed as a person closes it, so the camera is closed and its objects freed.
+    for (const char* line : {"post Camera WM_CLOSE 0 0", "wait exit CamApp"}) {
+        answer = request(view.port(), http::verb::post, command, view.host(), line);
+        EXPECT_EQ(json::parse(answer.body())["ok"], true) << line << ": " << answer.body();
+    }
 }
 
 }  // namespace
