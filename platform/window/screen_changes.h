@@ -22,7 +22,7 @@
 
 namespace platform::window {
 
-struct Window;
+class Window;
 
 // What changed since a watcher last took its changes.
 struct ScreenChange {
