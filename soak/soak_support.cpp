@@ -1,12 +1,17 @@
 #include "soak_support.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/com/com_object.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/current.h"
 #include "platform/kernel/process_control.h"
@@ -34,11 +39,42 @@ size_t scaled(size_t count) {
 
 namespace {
 
+#ifndef SOAK_SANITIZER_HEAP
+// mallinfo2 counts glibc's main arena only, and counts the blocks parked in
+// each thread's cache as in use: threads are handed arenas of their own as
+// they come and go, and a long-lived thread's cache fills and empties at
+// random, so a few hundred kilobytes would come and go with no leak behind
+// them. One arena and no caches make the count every live block and nothing
+// else. glibc reads its tunables only at start-up, so the test starts itself
+// again once with them set.
+const bool g_plainHeap = [] {
+    constexpr const char* kTunables = "glibc.malloc.arena_max=1:glibc.malloc.tcache_count=0";
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    if (current && std::strstr(current, kTunables)) return true;
+    const std::string tunables = current && *current ? std::string(current) + ":" + kTunables : kTunables;
+    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return false;
+    std::ifstream commandLine("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(commandLine, argument, '\0');) arguments.push_back(argument);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "[ soak ] could not start again without glibc's caches: the heap counts are rough\n");
+    return false;
+}();
+#endif
+
 size_t heapBytes() {
 #ifdef SOAK_SANITIZER_HEAP
     return __sanitizer_get_current_allocated_bytes();
 #else
-    return mallinfo2().uordblks;
+    // Large blocks are mapped on their own until glibc's adaptive threshold
+    // moves them into the heap proper, so both parts are counted: the same
+    // live block must not look like growth when it moves.
+    (void)g_plainHeap;
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 #endif
 }
 
@@ -80,6 +116,7 @@ HostResources measure(sim::Terminal& terminal) {
     r.threads = hostThreads();
     r.windows = platform::window::listWindows().size();
     r.hotkeys = terminal.hotkeys().output.size() - 1;  // less the heading
+    r.comObjects = platform::com::liveObjects();
     r.heapBytes = heapBytes();
     r.residentKb = residentKb();
     return r;
@@ -88,21 +125,22 @@ HostResources measure(sim::Terminal& terminal) {
 std::string describe(const HostResources& r) {
     return "heap " + std::to_string(r.heapBytes) + " bytes, resident " + std::to_string(r.residentKb) +
            " kB, " + std::to_string(r.handles) + " handles, " + std::to_string(r.threads) + " threads, " +
-           std::to_string(r.windows) + " windows, " + std::to_string(r.hotkeys) + " hotkeys";
+           std::to_string(r.windows) + " windows, " + std::to_string(r.hotkeys) + " hotkeys, " + std::to_string(r.comObjects) + " COM objects";
 }
 
 ::testing::AssertionResult backTo(const HostResources& first, const HostResources& last) {
     const bool same = first.handles == last.handles && first.threads == last.threads &&
-                      first.windows == last.windows && first.hotkeys == last.hotkeys;
+                      first.windows == last.windows && first.hotkeys == last.hotkeys &&
+                      first.comObjects == last.comObjects;
     const bool heapFlat = last.heapBytes < first.heapBytes + kHeapSlack;
     if (same && heapFlat) return ::testing::AssertionSuccess() << describe(last);
-    return ::testing::AssertionFailure() << "after the first round: " << describe(first)
-                                         << "\nat the end:            " << describe(last);
+    return ::testing::AssertionFailure() << "at the first measure: " << describe(first)
+                                         << "\nat the end:          " << describe(last);
 }
 
 void expectBackTo(const HostResources& first, sim::Terminal& terminal) {
     const HostResources last = measure(terminal);
-    std::printf("[ soak ] after the first round: %s\n[ soak ] at the end:            %s\n", describe(first).c_str(),
+    std::printf("[ soak ] at the first measure: %s\n[ soak ] at the end:          %s\n", describe(first).c_str(),
                 describe(last).c_str());
     EXPECT_TRUE(backTo(first, last));
 }

@@ -1,6 +1,6 @@
 // What the soak tests share: a device on a fast clock, the counts scaled by
-// SOAK_SCALE, and a measure of what the host process holds, taken after a
-// first round and again at the end.
+// SOAK_SCALE, and a measure of what the host process holds, taken once the
+// run has warmed up and again at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,13 +23,14 @@ struct HostResources {
     size_t threads = 0;      // host threads
     size_t windows = 0;
     size_t hotkeys = 0;
+    long comObjects = 0;     // the stand-in's COM objects alive
 };
 
 // Lets the device settle first.
 HostResources measure(sim::Terminal& terminal);
 std::string describe(const HostResources& resources);
 
-// Every count is back to the first round's, and the heap has grown by less
+// Every count is back to the first measure's, and the heap has grown by less
 // than kHeapSlack (the allocator's own bookkeeping and caches move a little;
 // a leak of a few hundred bytes a round over thousands of rounds does not fit).
 inline constexpr size_t kHeapSlack = 256 * 1024;

@@ -3,6 +3,7 @@
 // just handled, the camera application with a still under way.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -109,6 +110,10 @@ TEST_P(StartKillSoak, KilledAtWorkAThousandTimesLeavesNothingBehind) {
     program.prepare(terminal);
     ASSERT_FALSE(HasFatalFailure());
     const size_t rounds = scaled(kRounds);
+    // The kernel keeps the last kEndedProcessesKept ended processes for their
+    // exit codes, so the heap is first measured once that record is full (or
+    // half-way through a short run): what it holds is not a leak.
+    const size_t firstMeasured = std::min(platform::kernel::kEndedProcessesKept, rounds / 2);
     HostResources first;
     for (size_t round = 0; round < rounds; ++round) {
         program.startWorking(terminal);
@@ -124,7 +129,7 @@ TEST_P(StartKillSoak, KilledAtWorkAThousandTimesLeavesNothingBehind) {
         ASSERT_OK(terminal.requestsClear("CAM1:"));
         ASSERT_OK(terminal.requestsClear("NDS0:"));
         device.peripherals().camera().clearReads();
-        if (round == 0) first = measure(terminal);
+        if (round == firstMeasured) first = measure(terminal);
     }
     std::printf("[ soak ] %s started and killed %zu times\n", program.name, rounds);
     expectBackTo(first, terminal);

@@ -1,6 +1,12 @@
 // The stand-in's COM objects: reference counting from one, freed when the last
 // reference goes, and QueryInterface over the interfaces an object lists.
 //
+// An object belongs to the process that made it. On the device a process's
+// objects live in its heap and go with it; here they share the host's heap, so
+// whatever a process still holds when it ends (killed mid-capture, say) is
+// freed once its threads have all left and its modules are unloaded. No
+// object holds a reference to another, so the order they go in is free.
+//
 // Thread: any; the reference count is atomic. An object's other methods are
 // called by one thread at a time, as its owner hands it around.
 #pragma once
@@ -16,8 +22,14 @@ namespace platform::com {
 long liveObjects();
 
 namespace detail {
-void objectMade();
-void objectFreed();
+// The part of every object that records who owns it.
+class Owned {
+public:
+    Owned();
+    virtual ~Owned();
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+};
 }  // namespace detail
 
 template <typename Interface>
@@ -29,12 +41,9 @@ template <> struct InterfaceId<IImageEncoder> { static const IID& get() { return
 template <> struct InterfaceId<IImageSink> { static const IID& get() { return IID_IImageSink; } };
 
 template <typename First, typename... Rest>
-class ComObject : public First, public Rest... {
+class ComObject : public First, public Rest..., private detail::Owned {
 public:
-    ComObject() { detail::objectMade(); }
-    virtual ~ComObject() { detail::objectFreed(); }
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
+    ComObject() = default;
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;

@@ -1,14 +1,17 @@
 // LocalAlloc and kin. Blocks are tracked, so that freeing a pointer twice or one
-// that never came from LocalAlloc fails instead of corrupting the heap.
+// that never came from LocalAlloc fails instead of corrupting the heap, and so
+// that an ended process's blocks can be freed (local_memory.h).
 #include <winbase.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "current.h"
 #include "last_error.h"
+#include "local_memory.h"
 #include "memory_faults.h"
 
 namespace platform::kernel {
@@ -20,8 +23,9 @@ public:
         void* block = std::malloc(bytes ? bytes : 1);
         if (!block) return nullptr;
         if (flags & LMEM_ZEROINIT) std::memset(block, 0, bytes);
+        const DWORD owner = currentProcessId();
         std::lock_guard lock(mutex_);
-        blocks_[block] = bytes;
+        blocks_[block] = Block{bytes, owner};
         return block;
     }
 
@@ -38,7 +42,7 @@ public:
         std::lock_guard lock(mutex_);
         auto it = blocks_.find(block);
         if (it == blocks_.end()) return false;
-        bytes = it->second;
+        bytes = it->second.bytes;
         return true;
     }
 
@@ -52,9 +56,29 @@ public:
         return fresh;
     }
 
+    void releaseAllOf(DWORD processId) {
+        std::vector<void*> owned;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = blocks_.begin(); it != blocks_.end();) {
+                if (it->second.owner == processId) {
+                    owned.push_back(it->first);
+                    it = blocks_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (void* block : owned) std::free(block);
+    }
+
 private:
+    struct Block {
+        UINT bytes;
+        DWORD owner;
+    };
     std::mutex mutex_;
-    std::unordered_map<void*, UINT> blocks_;
+    std::unordered_map<void*, Block> blocks_;
 };
 
 LocalHeap& heap() {
@@ -63,6 +87,9 @@ LocalHeap& heap() {
 }
 
 }  // namespace
+
+void releaseLocalMemoryOf(DWORD processId) { heap().releaseAllOf(processId); }
+
 }  // namespace platform::kernel
 
 using platform::kernel::heap;

@@ -9,6 +9,7 @@
 #include "current.h"
 #include "device_clock.h"
 #include "handle_table.h"
+#include "local_memory.h"
 #include "process_control.h"
 #include "thread.h"
 
@@ -176,6 +177,10 @@ public:
         KernelLock lock(kernelLock());
         exitHooks_.push_back(std::move(hook));
     }
+    void addHeapHook(std::function<void(DWORD)> hook) {
+        KernelLock lock(kernelLock());
+        heapHooks_.push_back(std::move(hook));
+    }
 
 private:
     static constexpr DWORD kFirstProcessId = 0x100;
@@ -212,10 +217,12 @@ private:
     void reap(Process& process) {
         std::vector<std::shared_ptr<Thread>> threads;
         std::vector<std::function<void(DWORD)>> hooks;
+        std::vector<std::function<void(DWORD)>> heapHooks;
         {
             KernelLock lock(kernelLock());
             threads = process.threads_;
             hooks = exitHooks_;
+            heapHooks = heapHooks_;
         }
         for (auto& thread : threads)
             if (thread->host.joinable() && thread->host.get_id() != std::this_thread::get_id())
@@ -229,6 +236,8 @@ private:
             process.threads_.clear();
         }
         while (!modules.empty()) modules.pop_back();  // reverse order of loading
+        releaseLocalMemoryOf(process.id());
+        for (auto& hook : heapHooks) hook(process.id());
     }
 
     std::shared_ptr<Process> host_;
@@ -238,6 +247,7 @@ private:
     std::vector<std::weak_ptr<Thread>> hostThreads_;
     std::deque<std::shared_ptr<Process>> reapQueue_;
     std::vector<std::function<void(DWORD)>> exitHooks_;
+    std::vector<std::function<void(DWORD)>> heapHooks_;
     std::condition_variable reaperWake_;
     std::condition_variable idleChanged_;
     bool reaperStarted_ = false;
@@ -300,6 +310,7 @@ std::shared_ptr<Process> findProcessObject(DWORD id) {
 }
 
 void addProcessExitHook(std::function<void(DWORD)> hook) { table().addExitHook(std::move(hook)); }
+void addProcessHeapHook(std::function<void(DWORD)> hook) { table().addHeapHook(std::move(hook)); }
 
 // ---- current.h ---------------------------------------------------------------
 DWORD currentProcessId() { return currentThread().process().id(); }

@@ -6,7 +6,8 @@
 // its next wait point; once all have left, the reaper joins the host threads,
 // runs the exit hooks (the window system drops the process's windows and
 // hotkeys), closes every handle the process owned, unloads its modules in the
-// reverse order of loading, and only then signals the process object.
+// reverse order of loading, frees what is left of its heap (local memory and
+// the heap hooks' objects), and only then signals the process object.
 #pragma once
 
 #include <winbase.h>
@@ -84,5 +85,10 @@ std::shared_ptr<Process> findProcessObject(DWORD id);
 // Called by the window system (and others holding per-process state) when a
 // process's threads have all left, before its handles are closed.
 void addProcessExitHook(std::function<void(DWORD processId)> hook);
+
+// Called last, once the process's modules are unloaded (their globals'
+// destructors have run): what the process allocated and never gave back goes
+// with it, as its heap does on the device.
+void addProcessHeapHook(std::function<void(DWORD processId)> hook);
 
 }  // namespace platform::kernel

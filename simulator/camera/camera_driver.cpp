@@ -102,6 +102,10 @@ void CameraDriver::closeClient() {
     std::lock_guard lock(mutex_);
     open_ = false;
     resetStreamLocked();
+    // A closed camera keeps no frames: the buffers come back at the next open's
+    // first frame.
+    latestFrame_ = {};
+    previewRenderer_ = {};
 }
 
 void CameraDriver::resetStreamLocked() {

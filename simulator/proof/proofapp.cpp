@@ -1,6 +1,7 @@
 // ProofApp: a small device program that exercises the loader and the kernel
 // from the device side. The first word of the command line chooses the check.
 #include <windows.h>
+#include <imaging.h>
 
 static int g_nStarts = 0;  // one copy per process
 
@@ -158,6 +159,23 @@ static DWORD RunNdis(LPWSTR pszArg) {
     return bOk ? 0 : 2;
 }
 
+// Holds a local block and an imaging factory, says where the block is, and
+// waits to be ended from outside.
+static DWORD RunHold() {
+    BYTE* pBlock = (BYTE*)LocalAlloc(LPTR, 4096);
+    IImagingFactory* pFactory = NULL;
+    if (!pBlock || FAILED(CoInitializeEx(NULL, COINIT_MULTITHREADED)) ||
+        FAILED(CoCreateInstance(CLSID_ImagingFactory, NULL, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                                (void**)&pFactory)))
+    {
+        NKDbgPrintfW(TEXT("ProofApp: nothing to hold\r\n"));
+        return 2;
+    }
+    NKDbgPrintfW(TEXT("ProofApp: holding %p\r\n"), pBlock);
+    Sleep(INFINITE);
+    return 0;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
     ++g_nStarts;
     LPWSTR pszCmd = SkipBlanks(lpCmdLine);
@@ -170,6 +188,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int) {
     if (IsWord(pszCmd, TEXT("radiokit"))) return RunRadiokit(pszCmd + 8);
     if (IsWord(pszCmd, TEXT("battery"))) return (int)RunBattery();
     if (IsWord(pszCmd, TEXT("ndis"))) return (int)RunNdis(pszCmd + 4);
+    if (IsWord(pszCmd, TEXT("hold"))) return (int)RunHold();
     if (IsWord(pszCmd, TEXT("globals"))) {
         NKDbgPrintfW(TEXT("ProofApp: globals %d\r\n"), g_nStarts);
         return g_nStarts;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "platform/com/com_object.h"
 #include "platform/debug/debug_log.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/process_control.h"
@@ -91,6 +92,32 @@ TEST_F(LoaderTest, TerminatedProcessLosesItsHandlesAndThreads) {
     EXPECT_EQ(platform::kernel::handleTable().countOf(first.dwProcessId), 0u);
     EXPECT_FALSE(platform::kernel::findProcess(first.dwProcessId)->running);
     expectMutexNameFree(TEXT("ProofMutex"));
+}
+
+// On the device a process's heap goes with it; here it shares the host's, so
+// what a killed process held must be freed for it.
+TEST_F(LoaderTest, TerminatedProcessLeavesNoMemoryOrObjectsBehind) {
+    const long objectsBefore = platform::com::liveObjects();
+    auto holder = start(TEXT("hold"));
+    std::string held;
+    ASSERT_TRUE(platform::debug::debugLog().waitFor(
+        [&](const platform::debug::LogLine& line) {
+            const std::string text = platform::text::toUtf8(line.text);
+            const size_t at = text.find("ProofApp: holding ");
+            if (at != std::string::npos) held = text.substr(at + 18);
+            return at != std::string::npos;
+        },
+        std::chrono::seconds(10)));
+    const HLOCAL block = reinterpret_cast<HLOCAL>(std::stoull(held, nullptr, 16));
+    EXPECT_EQ(LocalSize(block), 4096u);
+    EXPECT_EQ(platform::com::liveObjects(), objectsBefore + 1);
+
+    EXPECT_TRUE(TerminateProcess(holder.hProcess, 9));
+    EXPECT_EQ(finish(holder), 9u);
+    EXPECT_EQ(platform::com::liveObjects(), objectsBefore) << "the imaging factory was left behind";
+    SetLastError(kSentinel);
+    EXPECT_EQ(LocalSize(block), 0u) << "the local block was left behind";
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
 }
 
 TEST_F(LoaderTest, LibraryExportsOnlyItsOwnNames) {
