@@ -9,6 +9,7 @@ BOOL g_bDefaultHomeKey = FALSE;
 #define HOTKEY_VALUE_BYTES 1024     // bytes of a text value's buffer
 
 // The modifier words, compared whole and case-sensitively in this order.
+// clang-format off
 static const struct
 {
     LPCWSTR pszWord;
@@ -20,6 +21,7 @@ static const struct
     { _T("SHIFT"), MOD_SHIFT },
     { _T("WIN"), MOD_WIN },
 };
+// clang-format on
 
 static UINT ModifiersFromWord(LPCWSTR pszWord)
 {

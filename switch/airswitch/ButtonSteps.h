@@ -3,6 +3,7 @@
 // Ends with (0, 0).
 #pragma once
 
+// clang-format off
 static const BUTTON_STEP g_astButtonSteps[] = {
     { 60, 0 }, { -10, 1 }, { -4, 1 }, { -3, 1 }, { -4, 1 }, { -3, 1 }, { -1, 1 }, { -3, 1 },
     { -2, 1 }, { -2, 1 }, { -1, 1 }, { -1, 1 }, { -2, 1 }, { -1, 1 }, { -1, 1 }, { -2, 1 },
@@ -11,3 +12,4 @@ static const BUTTON_STEP g_astButtonSteps[] = {
     { -1, 4 }, { -1, 9 },
     { 0, 0 }
 };
+// clang-format on

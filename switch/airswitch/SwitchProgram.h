@@ -19,7 +19,9 @@
 #define SWITCH_BUTTON_WIDTH 0.5
 #define SWITCH_BUTTON_HEIGHT 0.45
 // The order in which a resize moves the state buttons (after the description).
+// clang-format off
 #define SWITCH_LAYOUT_ORDER { IDC_BTN_ON, IDC_BTN_OFF, IDC_BTN_FAIL }
+// clang-format on
 
 // Only the FAIL picture is brought to the foreground when shown.
 #define SWITCH_FOREGROUND_EVERY_STATE FALSE

@@ -3,6 +3,7 @@
 // 0 to 119. Ends with (0, 0).
 #pragma once
 
+// clang-format off
 static const BUTTON_STEP g_astButtonSteps[] = {
     { 52, 0 }, { -5, 1 }, { -4, 1 }, { -3, 1 }, { -2, 1 }, { -3, 1 }, { -2, 1 }, { -2, 1 },
     { -2, 1 }, { -2, 1 }, { -1, 1 }, { -1, 1 }, { -2, 1 },
@@ -12,3 +13,4 @@ static const BUTTON_STEP g_astButtonSteps[] = {
     { -1, 2 }, { -1, 3 }, { -1, 4 }, { -1, 5 },
     { 0, 0 }
 };
+// clang-format on

@@ -19,7 +19,9 @@
 #define SWITCH_BUTTON_WIDTH 0.9
 #define SWITCH_BUTTON_HEIGHT 0.5
 // The order in which a resize moves the state buttons (after the description).
+// clang-format off
 #define SWITCH_LAYOUT_ORDER { IDC_BTN_FAIL, IDC_BTN_ON, IDC_BTN_OFF }
+// clang-format on
 
 // Every state's picture is brought to the foreground when shown.
 #define SWITCH_FOREGROUND_EVERY_STATE TRUE
