@@ -166,9 +166,10 @@ static void InjectKey(int nSlot)
     int nLoopSlot = -1;
     if (InjectionLoops(nSlot, abOnPath, abClear, &nLoopSlot))
     {
-        NKDbgPrintfW(_T("[WM_HOTKEY]      not injected: %02x %02x would come back to the hotkey %02x of ")
-                     _T("g_stQnHotkeyList[%d] and go round for ever\r\n"),
-                     bHasControlKey ? bControlKey : 0, bKey, g_stQnHotkeyList[nLoopSlot].nHotKey, nLoopSlot);
+        NKDbgPrintfW(
+            _T("[WM_HOTKEY]      not injected: %02x %02x would come back to the hotkey %02x of ")
+            _T("g_stQnHotkeyList[%d] and go round for ever\r\n"),
+            bHasControlKey ? bControlKey : 0, bKey, g_stQnHotkeyList[nLoopSlot].nHotKey, nLoopSlot);
         return;
     }
 

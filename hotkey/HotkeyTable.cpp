@@ -5,8 +5,8 @@ int g_nHotkeyCount = 0;
 BOOL g_bDefaultHomeKey = FALSE;
 
 #define HOTKEY_ROOT_PATH _T("Norvane\\Hotkey")
-#define HOTKEY_NAME_LENGTH 1024     // characters of a subkey's name buffer
-#define HOTKEY_VALUE_BYTES 1024     // bytes of a text value's buffer
+#define HOTKEY_NAME_LENGTH 1024  // characters of a subkey's name buffer
+#define HOTKEY_VALUE_BYTES 1024  // bytes of a text value's buffer
 
 // The modifier words, compared whole and case-sensitively in this order.
 // clang-format off

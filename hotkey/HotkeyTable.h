@@ -17,12 +17,12 @@
 
 typedef struct _HotkeyEntry
 {
-    int nRegister;      // non-zero while the entry's hotkey is registered
-    int nHotKey;        // key code from the subkey's name; hotkey id and virtual key
-    int nFlag;          // action kind
+    int nRegister;  // non-zero while the entry's hotkey is registered
+    int nHotKey;    // key code from the subkey's name; hotkey id and virtual key
+    int nFlag;      // action kind
     WCHAR strHotKeyMod[HOTKEY_TEXT_LENGTH];
-    int nVkey;          // key injected for kind 1 (low 8 bits)
-    int nVControlkey;   // companion key held around nVkey when greater than 0
+    int nVkey;                               // key injected for kind 1 (low 8 bits)
+    int nVControlkey;                        // companion key held around nVkey when greater than 0
     WCHAR strAction[HOTKEY_TEXT_LENGTH];     // "HOME", "BACK", "SIP" or "SCAN" for kind 2
     WCHAR strExecute[HOTKEY_TEXT_LENGTH];    // program or document for kind 3
     WCHAR strParameter[HOTKEY_TEXT_LENGTH];  // its command-line parameters

@@ -41,14 +41,14 @@ TEST_F(CameraSoak, AnHourOfPreviewWithAStillEveryFewSeconds) {
         const bool bmp = round % 2 == 1;
         // Always the same name, removed once read, so the album does not grow.
         ASSERT_OK(terminal.cam("CamSetOption",
-                               {bmp ? "nSaveFormat=0" : "nSaveFormat=1", "nNameMode=1",
-                                "bDrawPreview=1", "path=\\Temp\\still"}));
+                               {bmp ? "nSaveFormat=0" : "nSaveFormat=1", "nNameMode=1", "bDrawPreview=1",
+                                "path=\\Temp\\still"}));
         long written = 0;
         ASSERT_OK(terminal.cam("CamCapture", {}, &written));
         ASSERT_EQ(written, 1) << "round " << round;
         const std::string still = bmp ? "\\Temp\\still.BMP" : "\\Temp\\still.JPG";
         ASSERT_OK(terminal.expectImage(still, 800, 600, bmp ? "bmp" : "jpg")) << "round " << round << ", log:\n"
-                                                                               << logText(terminal);
+                                                                              << logText(terminal);
         ASSERT_OK(terminal.fileRm(still));
         // The inspection records a script would clear.
         ASSERT_OK(terminal.logClear());

@@ -93,8 +93,7 @@ size_t residentKb() {
 
 size_t hostThreads() {
     std::error_code ignored;
-    return static_cast<size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored), {}));
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored), {}));
 }
 
 size_t kernelHandles() {
@@ -123,15 +122,15 @@ HostResources measure(sim::Terminal& terminal) {
 }
 
 std::string describe(const HostResources& r) {
-    return "heap " + std::to_string(r.heapBytes) + " bytes, resident " + std::to_string(r.residentKb) +
-           " kB, " + std::to_string(r.handles) + " handles, " + std::to_string(r.threads) + " threads, " +
-           std::to_string(r.windows) + " windows, " + std::to_string(r.hotkeys) + " hotkeys, " + std::to_string(r.comObjects) + " COM objects";
+    return "heap " + std::to_string(r.heapBytes) + " bytes, resident " + std::to_string(r.residentKb) + " kB, " +
+        std::to_string(r.handles) + " handles, " + std::to_string(r.threads) + " threads, " +
+        std::to_string(r.windows) + " windows, " + std::to_string(r.hotkeys) + " hotkeys, " +
+        std::to_string(r.comObjects) + " COM objects";
 }
 
 ::testing::AssertionResult backTo(const HostResources& first, const HostResources& last) {
-    const bool same = first.handles == last.handles && first.threads == last.threads &&
-                      first.windows == last.windows && first.hotkeys == last.hotkeys &&
-                      first.comObjects == last.comObjects;
+    const bool same = first.handles == last.handles && first.threads == last.threads && first.windows == last.windows &&
+        first.hotkeys == last.hotkeys && first.comObjects == last.comObjects;
     const bool heapFlat = last.heapBytes < first.heapBytes + kHeapSlack;
     if (same && heapFlat) return ::testing::AssertionSuccess() << describe(last);
     return ::testing::AssertionFailure() << "at the first measure: " << describe(first)

@@ -17,13 +17,13 @@ size_t scaled(size_t count);
 
 // What a long run must give back.
 struct HostResources {
-    size_t heapBytes = 0;    // allocated and not yet freed
-    size_t residentKb = 0;   // reported only: the allocator keeps freed pages
-    size_t handles = 0;      // kernel handles of every process, the host's own included
-    size_t threads = 0;      // host threads
+    size_t heapBytes = 0;   // allocated and not yet freed
+    size_t residentKb = 0;  // reported only: the allocator keeps freed pages
+    size_t handles = 0;     // kernel handles of every process, the host's own included
+    size_t threads = 0;     // host threads
     size_t windows = 0;
     size_t hotkeys = 0;
-    long comObjects = 0;     // the stand-in's COM objects alive
+    long comObjects = 0;  // the stand-in's COM objects alive
 };
 
 // Lets the device settle first.

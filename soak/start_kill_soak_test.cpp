@@ -135,7 +135,8 @@ TEST_P(StartKillSoak, KilledAtWorkAThousandTimesLeavesNothingBehind) {
     expectBackTo(first, terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, StartKillSoak, ::testing::Values(&kPrograms[0], &kPrograms[1], &kPrograms[2], &kPrograms[3]),
+INSTANTIATE_TEST_SUITE_P(Programs, StartKillSoak,
+                         ::testing::Values(&kPrograms[0], &kPrograms[1], &kPrograms[2], &kPrograms[3]),
                          [](const auto& info) { return std::string(info.param->name); });
 
 }  // namespace

@@ -160,8 +160,8 @@ void CSwitchDlg::OnSize(UINT nType, int cx, int cy)
     pDescription->MoveWindow(10, (int)(dHeight * 0.08), (int)(dWidth * 0.9), (int)(dHeight * 0.25), TRUE);
     for (int i = 0; i < 3; i++)
     {
-        apButtons[i]->MoveWindow((int)(dWidth * 0.25), (int)(dHeight * 0.45),
-                                 (int)(dWidth * SWITCH_BUTTON_WIDTH), (int)(dHeight * SWITCH_BUTTON_HEIGHT), TRUE);
+        apButtons[i]->MoveWindow((int)(dWidth * 0.25), (int)(dHeight * 0.45), (int)(dWidth * SWITCH_BUTTON_WIDTH),
+                                 (int)(dHeight * SWITCH_BUTTON_HEIGHT), TRUE);
     }
 }
 

@@ -17,15 +17,15 @@
 
 typedef struct _CAM_OPTION
 {
-    int nResolution;   // 0 1600x1200, 1 1280x1024, 2 1280x768, 3 800x600, 4 640x480, 5 320x240
-    int nSaveFormat;   // 0 BMP, 1 JPG
-    int nQuality;      // JPEG quality for the driver
+    int nResolution;  // 0 1600x1200, 1 1280x1024, 2 1280x768, 3 800x600, 4 640x480, 5 320x240
+    int nSaveFormat;  // 0 BMP, 1 JPG
+    int nQuality;     // JPEG quality for the driver
     int nWidth;
     int nHeight;
     int nNameMode;     // 0 time-stamped name in the folder, 1 the path is the base name
     DWORD dwUserData;  // kept for the caller
     DWORD dwReserved;
-    BOOL bDrawPreview; // draw every preview frame into the window
+    BOOL bDrawPreview;  // draw every preview frame into the window
 } CAM_OPTION;
 PLATFORM_ASSERT_LAYOUT(sizeof(CAM_OPTION) == 36 && offsetof(CAM_OPTION, nNameMode) == 20 &&
                            offsetof(CAM_OPTION, dwUserData) == 24 && offsetof(CAM_OPTION, bDrawPreview) == 32,

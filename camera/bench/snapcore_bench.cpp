@@ -156,8 +156,8 @@ public:
             return RegisterClassW(&cls) != 0;
         }();
         (void)registered;
-        hwnd = CreateWindowExW(0, u"BenchPreview", u"", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr,
-                               nullptr, nullptr);
+        hwnd = CreateWindowExW(0, u"BenchPreview", u"", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr, nullptr,
+                               nullptr);
     }
     ~PreviewWindow() { DestroyWindow(hwnd); }
     PreviewWindow(const PreviewWindow&) = delete;
@@ -210,7 +210,11 @@ void Turn(benchmark::State& state) {
     std::vector<BYTE> frame = Pattern(kFrameBytes), turned(kFrameBytes), copy(kFrameBytes), peer(kFrameBytes);
     PixmanTurn pixman(frame.data(), peer.data(), kFrameHeight, kFrameWidth, clockwise);
     SideBySide(state, 64, [&] { TurnFrame(frame.data(), turned.data(), clockwise); },
-               {{"memcpy", [&] { std::memcpy(copy.data(), frame.data(), kFrameBytes); benchmark::ClobberMemory(); }},
+               {{"memcpy",
+                 [&] {
+                     std::memcpy(copy.data(), frame.data(), kFrameBytes);
+                     benchmark::ClobberMemory();
+                 }},
                 {"pixman", [&] { pixman(); }}});
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
 }
@@ -229,7 +233,10 @@ BENCHMARK(DrawnFrame)->Args({240, 320})->Args({480, 640})->ArgNames({"cx", "cy"}
 void CreateBitmapOfAFrame(benchmark::State& state) {
     std::vector<BYTE> frame = Pattern(kFrameBytes), copy(kFrameBytes);
     SideBySide(state, 64, [&] { DeleteObject(CreateBitmap(kFrameHeight, kFrameWidth, 1, 16, frame.data())); },
-               {{"memcpy", [&] { std::memcpy(copy.data(), frame.data(), kFrameBytes); benchmark::ClobberMemory(); }}});
+               {{"memcpy", [&] {
+                     std::memcpy(copy.data(), frame.data(), kFrameBytes);
+                     benchmark::ClobberMemory();
+                 }}});
 }
 BENCHMARK(CreateBitmapOfAFrame);
 
@@ -241,8 +248,13 @@ void StretchBltOneToOne(benchmark::State& state) {
     HBITMAP hbm = CreateBitmap(kFrameHeight, kFrameWidth, 1, 16, frame.data());
     HGDIOBJ old = SelectObject(hdcMem, hbm);
     SideBySide(state, 64,
-               [&] { StretchBlt(hdc, 0, 0, kFrameHeight, kFrameWidth, hdcMem, 0, 0, kFrameHeight, kFrameWidth, SRCCOPY); },
-               {{"memcpy", [&] { std::memcpy(copy.data(), frame.data(), kFrameBytes); benchmark::ClobberMemory(); }}});
+               [&] {
+                   StretchBlt(hdc, 0, 0, kFrameHeight, kFrameWidth, hdcMem, 0, 0, kFrameHeight, kFrameWidth, SRCCOPY);
+               },
+               {{"memcpy", [&] {
+                     std::memcpy(copy.data(), frame.data(), kFrameBytes);
+                     benchmark::ClobberMemory();
+                 }}});
     SelectObject(hdcMem, old);
     DeleteObject(hbm);
     DeleteDC(hdcMem);
@@ -267,7 +279,8 @@ void BmpStill(benchmark::State& state) {
     std::ifstream in(root.path() / "bench.bmp", std::ios::binary);
     const std::vector<char> file{std::istreambuf_iterator<char>(in), {}};
     const std::string peerPath = (root.path() / "peer.bmp").string();
-    SideBySide(state, 4, [&] { EncodeBmpWithFactory(factory, u"\\bench.bmp", pixels.data(), kStillWidth, kStillHeight); },
+    SideBySide(state, 4,
+               [&] { EncodeBmpWithFactory(factory, u"\\bench.bmp", pixels.data(), kStillWidth, kStillHeight); },
                {{"write", [&] {
                      const int fd = ::open(peerPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                      if (::write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) std::abort();
@@ -346,7 +359,8 @@ bool PeersAgree() {
     tjhandle tj = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    tjCompress2(tj, bgr.data(), kStillWidth, 0, kStillHeight, TJPF_BGR, &out, &size, TJSAMP_420, kJpegQuality, kTurboFlags);
+    tjCompress2(tj, bgr.data(), kStillWidth, 0, kStillHeight, TJPF_BGR, &out, &size, TJSAMP_420, kJpegQuality,
+                kTurboFlags);
     // The files' headers may differ; their pixels may not.
     std::string why;
     const auto oursDecoded = ours ? platform::com::decodeJpeg(*ours, &why) : std::nullopt;

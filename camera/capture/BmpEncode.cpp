@@ -60,8 +60,7 @@ int EncodeBmpWithFactory(IImagingFactory* pFactory, LPCWSTR pszFileName, BYTE* p
             }
         }
         // Without a BMP encoder nothing is created in the encoder's name.
-        if (pBmpCodec == NULL ||
-            pFactory->CreateImageEncoderToFile(&pBmpCodec->Clsid, pszFileName, &pEncoder) != S_OK)
+        if (pBmpCodec == NULL || pFactory->CreateImageEncoderToFile(&pBmpCodec->Clsid, pszFileName, &pEncoder) != S_OK)
         {
             CamMessage(TEXT("CreateImageEncoderToFile failed"));
             nResult = 0;

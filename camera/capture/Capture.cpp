@@ -48,8 +48,8 @@ BOOL CCamCtrlDevice::MakeFileName(WCHAR* szFileName)
 
     // Every other mode names the still by its time inside the folder.
     WCHAR szBase[CAM_NAME_WORK_CHARS];
-    swprintf(szBase, TEXT("%s\\%4.4d%2.2d%2.2d_%2.2d%2.2d%2.2d"), m_szSavePath, st.wYear, st.wMonth, st.wDay,
-             st.wHour, st.wMinute, st.wSecond);
+    swprintf(szBase, TEXT("%s\\%4.4d%2.2d%2.2d_%2.2d%2.2d%2.2d"), m_szSavePath, st.wYear, st.wMonth, st.wDay, st.wHour,
+             st.wMinute, st.wSecond);
 
     // A time-stamped name in use gets "_1", "_2", ... before the extension, so
     // that a second still in the same second never destroys the first.

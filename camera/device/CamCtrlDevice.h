@@ -129,8 +129,8 @@ public:
     BOOL m_bReleasePending;
     // SetZoom while no stream runs waits for the next preview start.
     int m_nPendingZoom;
-    BOOL m_bLockReady;   // m_csFrame is initialised
-    BOOL m_bComReady;    // CoInitializeEx succeeded and is not yet undone
+    BOOL m_bLockReady;  // m_csFrame is initialised
+    BOOL m_bComReady;   // CoInitializeEx succeeded and is not yet undone
 
 private:
     HWND GetPreviewWindow();

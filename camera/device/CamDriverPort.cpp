@@ -70,8 +70,7 @@ BOOL CCamDriverPort::GetSensorInfo(CAM_SENSOR_INFO* pInfo)
     for (int i = 0; i < (int)(sizeof(astItems) / sizeof(astItems[0])); i++)
     {
         DWORD dwItem = astItems[i].dwItem;
-        m_Device.IOControl(IOCTL_CAM_GET_SENSOR_INFO, &dwItem, sizeof(dwItem), astItems[i].pField,
-                           astItems[i].cbField);
+        m_Device.IOControl(IOCTL_CAM_GET_SENSOR_INFO, &dwItem, sizeof(dwItem), astItems[i].pField, astItems[i].cbField);
     }
     return TRUE;
 }
@@ -111,8 +110,7 @@ BOOL CCamDriverPort::AutoFocus()
     return m_Device.IOControl(IOCTL_CAM_AUTOFOCUS, NULL, 0, NULL, 0);
 }
 
-BOOL CCamDriverPort::SaveJpeg(BYTE bMode, LPCWSTR pszFileName, DWORD dwWidth, DWORD dwHeight,
-                              DWORD dwQuality)
+BOOL CCamDriverPort::SaveJpeg(BYTE bMode, LPCWSTR pszFileName, DWORD dwWidth, DWORD dwHeight, DWORD dwQuality)
 {
     WCHAR szFileName[MAX_PATH];
     wcsncpy(szFileName, pszFileName, MAX_PATH - 1);

@@ -17,8 +17,8 @@ BOOL CDevice::Open(LPCWSTR pszName, DWORD dwAccess)
         NKDbgPrintfW(TEXT("Aleady Open - %s\r\n"), pszName);
         return FALSE;
     }
-    m_hDevice = CreateFileW(pszName, dwAccess, 0, NULL, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, NULL);
+    m_hDevice =
+        CreateFileW(pszName, dwAccess, 0, NULL, OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, NULL);
     NKDbgPrintfW(TEXT("Open - %s\r\n"), pszName);
     if (m_hDevice == INVALID_HANDLE_VALUE)
     {

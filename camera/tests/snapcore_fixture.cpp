@@ -94,8 +94,8 @@ SnapcoreTest::SnapcoreTest() : device(fastDevice()) {
     wc.lpfnWndProc = PreviewWndProc;
     wc.lpszClassName = u"SnapcoreTestPreview";
     RegisterClassW(&wc);
-    hWnd = CreateWindowExW(0, u"SnapcoreTestPreview", u"preview", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320,
-                           nullptr, nullptr, nullptr, nullptr);
+    hWnd = CreateWindowExW(0, u"SnapcoreTestPreview", u"preview", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                           nullptr, nullptr, nullptr);
     EXPECT_NE(hWnd, nullptr);
     clearRecords();
 }
@@ -181,7 +181,9 @@ std::filesystem::path SnapcoreTest::hostPath(const std::string& devicePath) cons
 bool readBmp24(const std::filesystem::path& file, Bmp24& out) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    auto u32 = [&](size_t at) {
+        return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
     if ((bytes[28] | bytes[29] << 8) != 24) return false;
     out.width = int(u32(18));

@@ -27,7 +27,7 @@ CAM_FORMAT formatOf(const sim::DeviceRequest& request) {
 
 std::string describe(const RECT& rc) {
     return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
-           std::to_string(rc.bottom);
+        std::to_string(rc.bottom);
 }
 
 // The colour of the test scene's bar k at full brightness, as a 24-bit pixel.
@@ -229,7 +229,7 @@ TEST_F(SnapcoreTest, ZoomMovesTheWindowOfStillAndPreview) {
         DWORD w, h;
     };
     const Case cases[] = {
-        {0, "0,0,1600,1200", "0,0,800,600", 1600, 1200},   {1, "120,90,1480,1110", "60,45,740,555", 1360, 1020},
+        {0, "0,0,1600,1200", "0,0,800,600", 1600, 1200},       {1, "120,90,1480,1110", "60,45,740,555", 1360, 1020},
         {2, "240,180,1360,1020", "120,90,680,510", 1120, 840}, {3, "360,270,1240,930", "180,135,620,465", 880, 660},
         {4, "480,360,1120,840", "240,180,560,420", 640, 480},
     };
@@ -239,7 +239,8 @@ TEST_F(SnapcoreTest, ZoomMovesTheWindowOfStillAndPreview) {
         SCOPED_TRACE(c.step);
         clearRecords();
         ASSERT_TRUE(cam.CamZoomInOut(c.step));
-        ASSERT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStop, kPreviewStart}));
+        ASSERT_EQ(requestCodes(),
+                  (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStop, kPreviewStart}));
         auto requests = this->requests();
         CAM_FORMAT still = formatOf(requests[0]);
         EXPECT_EQ(describe(still.rcSource), c.still);
@@ -266,8 +267,9 @@ TEST_F(SnapcoreTest, ZoomWithoutAPreviewWaitsForTheNextStart) {
     EXPECT_TRUE(requestCodes().empty()) << "no stream to restart";
     ASSERT_TRUE(cam.CamPreViewStart());
     auto requests = this->requests();
-    ASSERT_EQ(requestCodes(), (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStart, kSetStillFormat,
-                                                  kSetPreviewFormat, kPreviewStop, kPreviewStart}));
+    ASSERT_EQ(requestCodes(),
+              (std::vector<DWORD>{kSetStillFormat, kSetPreviewFormat, kPreviewStart, kSetStillFormat, kSetPreviewFormat,
+                                  kPreviewStop, kPreviewStart}));
     EXPECT_EQ(describe(formatOf(requests[3]).rcSource), "480,360,1120,840");
 }
 

@@ -33,10 +33,10 @@ size_t formattedInto(WCHAR* out, size_t capacity, const WCHAR* format, ...) {
     return length;
 }
 
-#define FUZZ_ARGS                                                                                              \
-    kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText,  \
-        kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, \
-        kText, kText, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5
+#define FUZZ_ARGS                                                                                                   \
+    kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, \
+        kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText,    \
+        kText, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5
 
 }  // namespace
 

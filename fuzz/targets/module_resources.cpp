@@ -23,7 +23,7 @@ namespace {
 
 bool inside(std::span<const uint8_t> outer, std::span<const uint8_t> inner) {
     return inner.data() >= outer.data() && inner.size() <= outer.size() &&
-           static_cast<size_t>(inner.data() - outer.data()) <= outer.size() - inner.size();
+        static_cast<size_t>(inner.data() - outer.data()) <= outer.size() - inner.size();
 }
 
 }  // namespace
@@ -31,7 +31,11 @@ bool inside(std::span<const uint8_t> outer, std::span<const uint8_t> inner) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> input(data, size);
     std::span<const uint8_t> section = input;
-    if (size >= 4 && std::memcmp(data, "\x7f" "ELF", 4) == 0) {
+    if (size >= 4 &&
+        std::memcmp(data,
+                    "\x7f"
+                    "ELF",
+                    4) == 0) {
         auto found = platform::resources::findElfSection(input, ".rsrc");
         if (!found) return 0;
         if (!inside(input, *found)) std::abort();
@@ -67,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (entries->empty() || entries->size() * 8 > entry.data.size()) std::abort();
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     return 0;

@@ -122,8 +122,9 @@ TEST_F(HotkeyActions, LaunchesProgramsAndDocuments) {
     const auto note = folder_ / "note.txt";
     sim::testing::writeFile(note, "a note");
     ASSERT_OK(terminal.filePut(note, "\\My Documents\\note.txt"));
-    startWith(entry("VK70", "\"Flag\"=dword:00000003\n\"Execute\"=\"\\\\Windows\\\\KeyView.exe\"\n"
-                            "\"Parameter\"=\"/from-hotkey\"") +
+    startWith(entry("VK70",
+                    "\"Flag\"=dword:00000003\n\"Execute\"=\"\\\\Windows\\\\KeyView.exe\"\n"
+                    "\"Parameter\"=\"/from-hotkey\"") +
               entry("VK71", "\"Flag\"=dword:00000003\n\"Execute\"=\"\\\\My Documents\\\\note.txt\"") +
               entry("VK72", "\"Flag\"=dword:00000003\n\"Execute\"=\"\\\\Windows\\\\Missing.exe\"") +
               entry("VK73", "\"Flag\"=dword:00000003\n\"HotKeyMod\"=\"KEYUP\"\n\"Execute\"=\"KeyView\""));
@@ -141,8 +142,8 @@ TEST_F(HotkeyActions, LaunchesProgramsAndDocuments) {
     EXPECT_OK(terminal.expectRunning("Keyrelay", 1));
     // A key-up hotkey runs its action for every WM_HOTKEY it brings.
     ASSERT_OK(press(0x73));
-    EXPECT_OK(terminal.expectLogOrder({"[WM_HOTKEY]g_stQnHotkeyList[3].nFlag : 03",
-                                       "[WM_HOTKEY]g_stQnHotkeyList[3].nFlag : 03"}));
+    EXPECT_OK(terminal.expectLogOrder(
+        {"[WM_HOTKEY]g_stQnHotkeyList[3].nFlag : 03", "[WM_HOTKEY]g_stQnHotkeyList[3].nFlag : 03"}));
 }
 
 TEST_F(HotkeyActions, TheLowestSlotOfACodeWins) {

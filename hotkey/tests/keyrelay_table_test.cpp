@@ -40,7 +40,8 @@ TEST_F(HotkeyTable, RegistersWhatItsSubkeysSay) {
              entry("VKC7", "\"Flag\"=dword:00000001\n\"VKey\"=dword:0000000d\n\"Action\"=\"SCAN\""),
          {{0xC6, std::nullopt, false}, {0xC7, 0, true}}},
         {"any entry of code D8 takes the home key's place, a SCAN one too",
-         entry("VKD8", "\"Flag\"=dword:00000002\n\"Action\"=\"SCAN\""), {{0xD8, std::nullopt, false}}},
+         entry("VKD8", "\"Flag\"=dword:00000002\n\"Action\"=\"SCAN\""),
+         {{0xD8, std::nullopt, false}}},
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,8 +55,9 @@ TEST_F(HotkeyTable, RegistersWhatItsSubkeysSay) {
 }
 
 TEST_F(HotkeyTable, TracesEachValueReadThenTheCode) {
-    startWith(entry("VKC1", "\"Flag\"=dword:00000001\n\"VKey\"=dword:00000041\n\"VControlKey\"=dword:00000010\n"
-                            "\"HotKeyMod\"=\"SHIFT\"\n\"Execute\"=\"x\"\n\"Parameter\"=\"y\"\n\"Action\"=\"z\"") +
+    startWith(entry("VKC1",
+                    "\"Flag\"=dword:00000001\n\"VKey\"=dword:00000041\n\"VControlKey\"=dword:00000010\n"
+                    "\"HotKeyMod\"=\"SHIFT\"\n\"Execute\"=\"x\"\n\"Parameter\"=\"y\"\n\"Action\"=\"z\"") +
               entry("VKC2", "\"Flag\"=dword:00000002\n\"Action\"=\"SCAN\"") + entry("ZZ", ""));
     EXPECT_OK(terminal.expectLogOrder({
         "[REG] g_stQnHotkeyList[0].nFlag: 01",

@@ -30,7 +30,7 @@ HRESULT makeBitmapFromBuffer(const BitmapData& pixels, IBitmapImage** bitmap) {
 
 BYTE* BitmapImage::pixelAt(LONG x, LONG y) const {
     return static_cast<BYTE*>(pixels_.Scan0) + static_cast<ptrdiff_t>(y) * pixels_.Stride +
-           static_cast<ptrdiff_t>(x) * bytesPerPixel(pixels_.PixelFormat);
+        static_cast<ptrdiff_t>(x) * bytesPerPixel(pixels_.PixelFormat);
 }
 
 STDMETHODIMP BitmapImage::GetSize(SIZE* size) {
@@ -54,8 +54,7 @@ STDMETHODIMP BitmapImage::LockBits(const RECT* rect, UINT flags, PixelFormatID p
         !isSupportedPixelFormat(pixelFormat))
         return E_INVALIDARG;
     if (lock_) return E_FAIL;  // one lock at a time
-    RECT area = rect ? *rect
-                     : RECT{0, 0, static_cast<LONG>(pixels_.Width), static_cast<LONG>(pixels_.Height)};
+    RECT area = rect ? *rect : RECT{0, 0, static_cast<LONG>(pixels_.Width), static_cast<LONG>(pixels_.Height)};
     if (area.left < 0 || area.top < 0 || area.left >= area.right || area.top >= area.bottom ||
         area.right > static_cast<LONG>(pixels_.Width) || area.bottom > static_cast<LONG>(pixels_.Height))
         return E_INVALIDARG;
@@ -94,8 +93,7 @@ void BitmapImage::copyOut(const Lock& lock) const {
     const BitmapData& out = lock.handedOut;
     for (UINT y = 0; y < out.Height; ++y)
         convertRow(pixelAt(lock.rect.left, lock.rect.top + static_cast<LONG>(y)), pixels_.PixelFormat,
-                   static_cast<BYTE*>(out.Scan0) + static_cast<ptrdiff_t>(y) * out.Stride, out.PixelFormat,
-                   out.Width);
+                   static_cast<BYTE*>(out.Scan0) + static_cast<ptrdiff_t>(y) * out.Stride, out.PixelFormat, out.Width);
 }
 
 void BitmapImage::copyBack(const Lock& lock) const {

@@ -57,7 +57,7 @@ HRESULT packCodecList(const std::vector<EncoderDescription>& encoders, UINT* cou
     size_t total = encoders.size() * sizeof(ImageCodecInfo);
     for (const EncoderDescription& e : encoders)
         total += textBytes(e.codecName) + textBytes(e.formatDescription) + textBytes(e.filenameExtension) +
-                 textBytes(e.mimeType) + 2 * e.signature.size();
+            textBytes(e.mimeType) + 2 * e.signature.size();
     auto* block = static_cast<BYTE*>(CoTaskMemAlloc(total));
     if (!block) return E_OUTOFMEMORY;
 

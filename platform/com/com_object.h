@@ -34,11 +34,26 @@ public:
 
 template <typename Interface>
 struct InterfaceId;
-template <> struct InterfaceId<IImagingFactory> { static const IID& get() { return IID_IImagingFactory; } };
-template <> struct InterfaceId<IImage> { static const IID& get() { return IID_IImage; } };
-template <> struct InterfaceId<IBitmapImage> { static const IID& get() { return IID_IBitmapImage; } };
-template <> struct InterfaceId<IImageEncoder> { static const IID& get() { return IID_IImageEncoder; } };
-template <> struct InterfaceId<IImageSink> { static const IID& get() { return IID_IImageSink; } };
+template <>
+struct InterfaceId<IImagingFactory> {
+    static const IID& get() { return IID_IImagingFactory; }
+};
+template <>
+struct InterfaceId<IImage> {
+    static const IID& get() { return IID_IImage; }
+};
+template <>
+struct InterfaceId<IBitmapImage> {
+    static const IID& get() { return IID_IBitmapImage; }
+};
+template <>
+struct InterfaceId<IImageEncoder> {
+    static const IID& get() { return IID_IImageEncoder; }
+};
+template <>
+struct InterfaceId<IImageSink> {
+    static const IID& get() { return IID_IImageSink; }
+};
 
 template <typename First, typename... Rest>
 class ComObject : public First, public Rest..., private detail::Owned {
@@ -48,10 +63,8 @@ public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown))
-            *ppv = static_cast<IUnknown*>(static_cast<First*>(this));
-        else
-            *ppv = find<First, Rest...>(riid);
+        if (IsEqualIID(riid, IID_IUnknown)) *ppv = static_cast<IUnknown*>(static_cast<First*>(this));
+        else *ppv = find<First, Rest...>(riid);
         if (!*ppv) return E_NOINTERFACE;
         AddRef();
         return S_OK;

@@ -4,8 +4,7 @@
 #include "apartment.h"
 #include "class_table.h"
 
-STDAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
-                        LPVOID* ppv) {
+STDAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv) {
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
     if (!platform::com::comInitialisedOnThisThread()) return CO_E_NOTINITIALIZED;

@@ -104,13 +104,13 @@ STDMETHODIMP ImageEncoder::BeginSink(ImageInfo* imageInfo, RECT* subarea) {
 
 bool ImageEncoder::wholeRows(const RECT* rect) const {
     return rect && rect->left == 0 && rect->right == static_cast<LONG>(width_) && rect->top >= 0 &&
-           rect->top < rect->bottom && rect->bottom <= static_cast<LONG>(height_);
+        rect->top < rect->bottom && rect->bottom <= static_cast<LONG>(height_);
 }
 
 bool ImageEncoder::describesRows(const RECT& rect, const BitmapData& data) const {
     return data.Scan0 && isSupportedPixelFormat(data.PixelFormat) && data.Width == width_ &&
-           data.Height == static_cast<UINT>(rect.bottom - rect.top) &&
-           static_cast<uint64_t>(std::llabs(data.Stride)) >= uint64_t{data.Width} * bytesPerPixel(data.PixelFormat);
+        data.Height == static_cast<UINT>(rect.bottom - rect.top) &&
+        static_cast<uint64_t>(std::llabs(data.Stride)) >= uint64_t{data.Width} * bytesPerPixel(data.PixelFormat);
 }
 
 HRESULT ImageEncoder::storeRows(const RECT& rect, const BitmapData& data) {
@@ -119,8 +119,8 @@ HRESULT ImageEncoder::storeRows(const RECT& rect, const BitmapData& data) {
         if (FAILED(hr)) return hr;
     } else {
         for (UINT i = 0; i < data.Height; ++i)
-            convertRow(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride,
-                       data.PixelFormat, image_.row(static_cast<UINT>(rect.top) + i), PixelFormat24bppRGB, width_);
+            convertRow(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(i) * data.Stride, data.PixelFormat,
+                       image_.row(static_cast<UINT>(rect.top) + i), PixelFormat24bppRGB, width_);
     }
     std::fill(rowsDone_.begin() + rect.top, rowsDone_.begin() + rect.bottom, true);
     return S_OK;
@@ -204,8 +204,7 @@ STDMETHODIMP ImageEncoder::EndSink(HRESULT statusCode) {
     state_ = State::Ended;
     lent_.reset();
     HRESULT hr = S_OK;
-    if (failing(ImagingStep::EndSink))
-        hr = E_FAIL;
+    if (failing(ImagingStep::EndSink)) hr = E_FAIL;
     else if (SUCCEEDED(statusCode))
         hr = std::all_of(rowsDone_.begin(), rowsDone_.end(), [](bool done) { return done; }) ? writeFile() : E_FAIL;
     // A source that gave up (statusCode a failure) is acknowledged; nothing is written.

@@ -63,9 +63,7 @@ STDMETHODIMP ImagingFactory::CreateBitmapFromImage(IImage*, UINT, UINT, PixelFor
     return E_NOTIMPL;
 }
 STDMETHODIMP ImagingFactory::CreateImageDecoder(IStream*, DecoderInitFlag, IImageDecoder**) { return E_NOTIMPL; }
-STDMETHODIMP ImagingFactory::CreateImageEncoderToStream(const CLSID*, IStream*, IImageEncoder**) {
-    return E_NOTIMPL;
-}
+STDMETHODIMP ImagingFactory::CreateImageEncoderToStream(const CLSID*, IStream*, IImageEncoder**) { return E_NOTIMPL; }
 STDMETHODIMP ImagingFactory::InstallImageCodec(const ImageCodecInfo*) { return E_NOTIMPL; }
 STDMETHODIMP ImagingFactory::UninstallImageCodec(const WCHAR*, UINT) { return E_NOTIMPL; }
 

@@ -27,8 +27,7 @@ public:
     STDMETHODIMP CreateBitmapFromBuffer(BitmapData* bitmapData, IBitmapImage** bitmap) override;
     STDMETHODIMP CreateImageDecoder(IStream* stream, DecoderInitFlag flags, IImageDecoder** decoder) override;
     STDMETHODIMP CreateImageEncoderToStream(const CLSID* clsid, IStream* stream, IImageEncoder** encoder) override;
-    STDMETHODIMP CreateImageEncoderToFile(const CLSID* clsid, const WCHAR* filename,
-                                          IImageEncoder** encoder) override;
+    STDMETHODIMP CreateImageEncoderToFile(const CLSID* clsid, const WCHAR* filename, IImageEncoder** encoder) override;
     STDMETHODIMP GetInstalledDecoders(UINT* count, ImageCodecInfo** decoders) override;
     STDMETHODIMP GetInstalledEncoders(UINT* count, ImageCodecInfo** encoders) override;
     STDMETHODIMP InstallImageCodec(const ImageCodecInfo* codecInfo) override;

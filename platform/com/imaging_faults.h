@@ -46,10 +46,8 @@ public:
     bool bmpEncoderMissing() const { return bmpEncoderMissing_; }
 
     void setStepFails(ImagingStep step, bool on) {
-        if (on)
-            failingSteps_ |= bit(step);
-        else
-            failingSteps_ &= ~bit(step);
+        if (on) failingSteps_ |= bit(step);
+        else failingSteps_ &= ~bit(step);
     }
     bool stepFails(ImagingStep step) const { return (failingSteps_ & bit(step)) != 0; }
 

@@ -15,41 +15,38 @@ BYTE expand6(unsigned v) { return static_cast<BYTE>((v << 2) | (v >> 4)); }
 
 Argb readPixel(const BYTE* p, PixelFormatID format) {
     switch (format) {
-    case PixelFormat16bppRGB565: {
-        unsigned w = p[0] | (p[1] << 8);
-        return {0xFF, expand5((w >> 11) & 0x1F), expand6((w >> 5) & 0x3F), expand5(w & 0x1F)};
-    }
-    case PixelFormat16bppRGB555: {
-        unsigned w = p[0] | (p[1] << 8);
-        return {0xFF, expand5((w >> 10) & 0x1F), expand5((w >> 5) & 0x1F), expand5(w & 0x1F)};
-    }
-    case PixelFormat32bppARGB:
-        return {p[3], p[2], p[1], p[0]};
-    default:  // 24 and 32 bits without alpha
-        return {0xFF, p[2], p[1], p[0]};
+        case PixelFormat16bppRGB565: {
+            unsigned w = p[0] | (p[1] << 8);
+            return {0xFF, expand5((w >> 11) & 0x1F), expand6((w >> 5) & 0x3F), expand5(w & 0x1F)};
+        }
+        case PixelFormat16bppRGB555: {
+            unsigned w = p[0] | (p[1] << 8);
+            return {0xFF, expand5((w >> 10) & 0x1F), expand5((w >> 5) & 0x1F), expand5(w & 0x1F)};
+        }
+        case PixelFormat32bppARGB: return {p[3], p[2], p[1], p[0]};
+        default:  // 24 and 32 bits without alpha
+            return {0xFF, p[2], p[1], p[0]};
     }
 }
 
 void writePixel(BYTE* p, PixelFormatID format, Argb c) {
     switch (format) {
-    case PixelFormat16bppRGB565: {
-        unsigned w = ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
-        p[0] = static_cast<BYTE>(w);
-        p[1] = static_cast<BYTE>(w >> 8);
-        return;
-    }
-    case PixelFormat16bppRGB555: {
-        unsigned w = ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
-        p[0] = static_cast<BYTE>(w);
-        p[1] = static_cast<BYTE>(w >> 8);
-        return;
-    }
-    case PixelFormat24bppRGB:
-        p[0] = c.b, p[1] = c.g, p[2] = c.r;
-        return;
-    default:  // 32 bits; RGB keeps its unused byte at 0xFF
-        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
-        return;
+        case PixelFormat16bppRGB565: {
+            unsigned w = ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
+            p[0] = static_cast<BYTE>(w);
+            p[1] = static_cast<BYTE>(w >> 8);
+            return;
+        }
+        case PixelFormat16bppRGB555: {
+            unsigned w = ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
+            p[0] = static_cast<BYTE>(w);
+            p[1] = static_cast<BYTE>(w >> 8);
+            return;
+        }
+        case PixelFormat24bppRGB: p[0] = c.b, p[1] = c.g, p[2] = c.r; return;
+        default:  // 32 bits; RGB keeps its unused byte at 0xFF
+            p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
+            return;
     }
 }
 
@@ -57,14 +54,12 @@ void writePixel(BYTE* p, PixelFormatID format, Argb c) {
 
 bool isSupportedPixelFormat(PixelFormatID format) {
     switch (format) {
-    case PixelFormat16bppRGB565:
-    case PixelFormat16bppRGB555:
-    case PixelFormat24bppRGB:
-    case PixelFormat32bppRGB:
-    case PixelFormat32bppARGB:
-        return true;
-    default:
-        return false;
+        case PixelFormat16bppRGB565:
+        case PixelFormat16bppRGB555:
+        case PixelFormat24bppRGB:
+        case PixelFormat32bppRGB:
+        case PixelFormat32bppARGB: return true;
+        default: return false;
     }
 }
 
@@ -76,7 +71,8 @@ void convertRow(const BYTE* source, PixelFormatID from, BYTE* target, PixelForma
         std::memmove(target, source, size_t{count} * fromBytes);
         return;
     }
-    for (UINT i = 0; i < count; ++i) writePixel(target + size_t{i} * toBytes, to, readPixel(source + size_t{i} * fromBytes, from));
+    for (UINT i = 0; i < count; ++i)
+        writePixel(target + size_t{i} * toBytes, to, readPixel(source + size_t{i} * fromBytes, from));
 }
 
 }  // namespace platform::com

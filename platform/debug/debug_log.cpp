@@ -56,8 +56,7 @@ bool DebugLog::waitFor(const std::function<bool(const LogLine&)>& predicate,
     // Each line is tested once, even when the log is cleared in between.
     uint64_t nextSequence = firstSequence_;
     for (;;) {
-        for (size_t i = nextSequence > firstSequence_ ? nextSequence - firstSequence_ : 0;
-             i < lines_.size(); ++i) {
+        for (size_t i = nextSequence > firstSequence_ ? nextSequence - firstSequence_ : 0; i < lines_.size(); ++i) {
             if (predicate(lines_[i])) return true;
         }
         nextSequence = firstSequence_ + lines_.size();
@@ -93,8 +92,7 @@ std::string formatLine(const LogLine& line) {
         shown += body[i] == u'\r' ? u'\n' : body[i];
     }
     char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "[%4" PRIu64 ".%03" PRIu64 "] ", line.deviceMs / 1000,
-                  line.deviceMs % 1000);
+    std::snprintf(stamp, sizeof stamp, "[%4" PRIu64 ".%03" PRIu64 "] ", line.deviceMs / 1000, line.deviceMs % 1000);
     return stamp + text::toUtf8(line.process) + ": " + text::toUtf8(shown);
 }
 

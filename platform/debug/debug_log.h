@@ -25,7 +25,7 @@ struct LogLine {
 };
 
 class DebugLog {
-  public:
+public:
     // Records one write of the calling process as one line, stamped with the
     // device time at which it enters the log (so times never go backwards).
     void append(std::u16string_view text);
@@ -39,15 +39,14 @@ class DebugLog {
     // Waits (host time) until some line, already logged or still to come,
     // satisfies the predicate; false on timeout. The predicate runs with the
     // log locked and must not write to the log.
-    bool waitFor(const std::function<bool(const LogLine&)>& predicate,
-                 std::chrono::milliseconds hostTimeout) const;
+    bool waitFor(const std::function<bool(const LogLine&)>& predicate, std::chrono::milliseconds hostTimeout) const;
 
     // The lines from running number `sequence` on (0 is the first line since
     // boot; lines a clear dropped are skipped), waiting (host time) until there
     // is one; `sequence` moves past the last line returned. Empty on timeout.
     std::vector<LogLine> linesFrom(uint64_t& sequence, std::chrono::milliseconds hostTimeout) const;
 
-  private:
+private:
     mutable std::mutex mutex_;
     mutable std::condition_variable appended_;
     std::vector<LogLine> lines_;

@@ -38,8 +38,8 @@ std::optional<FileInfo> fileInfo(const std::filesystem::path& host, DWORD& error
     info.lastWriteTime = fileTimeOf(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
     info.lastAccessTime = fileTimeOf(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
     // Host file systems that keep no birth time report the last write instead.
-    info.creationTime = (st.stx_mask & STATX_BTIME) ? fileTimeOf(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
-                                                    : info.lastWriteTime;
+    info.creationTime =
+        (st.stx_mask & STATX_BTIME) ? fileTimeOf(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : info.lastWriteTime;
     return info;
 }
 

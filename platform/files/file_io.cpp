@@ -30,9 +30,8 @@ HANDLE insertHandle(std::shared_ptr<files::IoHandle> object, DWORD successError)
 
 extern "C" {
 
-HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                          LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                          HANDLE) {
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
+                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
     DWORD error = ERROR_SUCCESS;
     const auto text = files::pathArgument(lpFileName, error);
     if (!text) return failWith(error);
@@ -47,8 +46,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
 
     const auto path = files::resolveDevicePath(*text, error);
     if (!path) return failWith(error);
-    auto opened = files::openFile(*path, dwDesiredAccess, dwShareMode, dwCreationDisposition,
-                                  dwFlagsAndAttributes, error);
+    auto opened =
+        files::openFile(*path, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes, error);
     if (!opened) return failWith(error);
     const bool reportsExisting = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
     return insertHandle(std::move(opened->file),
@@ -66,8 +65,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     return ok;
 }
 
-BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
-                      LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED) {
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+                      LPOVERLAPPED) {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
     const auto io = resolveHandle<files::IoHandle>(hFile);
     if (!io) return FALSE;
@@ -77,15 +76,13 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     return ok;
 }
 
-DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
-                            DWORD dwMoveMethod) {
+DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
     const auto io = resolveHandle<files::IoHandle>(hFile);
     if (!io) return INVALID_SET_FILE_POINTER;
-    const int64_t distance =
-        lpDistanceToMoveHigh
-            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                                   static_cast<uint32_t>(lDistanceToMove))
-            : static_cast<int64_t>(lDistanceToMove);
+    const int64_t distance = lpDistanceToMoveHigh
+        ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                               static_cast<uint32_t>(lDistanceToMove))
+        : static_cast<int64_t>(lDistanceToMove);
     const auto position = io->setPointer(distance, lpDistanceToMoveHigh != nullptr, dwMoveMethod);
     if (!position) return INVALID_SET_FILE_POINTER;
     if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(*position >> 32);
@@ -118,11 +115,10 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
 }
 
 BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
-                            LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned,
-                            LPOVERLAPPED) {
+                            LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPOVERLAPPED) {
     const auto io = resolveHandle<files::IoHandle>(hDevice);
-    return io && io->ioControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize,
-                               lpBytesReturned);
+    return io &&
+        io->ioControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer, nOutBufferSize, lpBytesReturned);
 }
 
 }  // extern "C"

@@ -114,17 +114,16 @@ BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
     if (::lstat(target.c_str(), &existing) == 0) {
         // The new name may find the file itself without regard to case: then the
         // move only changes the spelling, to the caller's.
-        if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino)
-            return failWith(ERROR_ALREADY_EXISTS);
+        if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino) return failWith(ERROR_ALREADY_EXISTS);
         const auto spelling = files::toHostName(to->parsed.components.back());
         target = target.parent_path() / *spelling;
         if (target == from->resolved.host) return TRUE;
     }
     if (renameNoReplace(from->resolved.host.c_str(), target.c_str()) != 0) {
         // A folder cannot move into itself.
-        return failWith(errno == EINVAL ? ERROR_ACCESS_DENIED
-                        : errno == EEXIST ? ERROR_ALREADY_EXISTS
-                                          : files::errorFromErrno(errno));
+        return failWith(errno == EINVAL       ? ERROR_ACCESS_DENIED
+                            : errno == EEXIST ? ERROR_ALREADY_EXISTS
+                                              : files::errorFromErrno(errno));
     }
     return TRUE;
 }
@@ -144,8 +143,8 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
     struct stat st;
     if (::fstat(source->file->fd(), &st) != 0) return failWith(files::errorFromErrno(errno));
     const DWORD attributes = files::isReadOnly(st.st_mode) ? FILE_ATTRIBUTE_READONLY : 0;
-    const auto target = files::openFile(to->resolved, GENERIC_WRITE, 0, bFailIfExists ? CREATE_NEW : CREATE_ALWAYS,
-                                        attributes, error);
+    const auto target =
+        files::openFile(to->resolved, GENERIC_WRITE, 0, bFailIfExists ? CREATE_NEW : CREATE_ALWAYS, attributes, error);
     if (!target) return failWith(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
 
     if (!copyContents(*source->file, *target->file)) {

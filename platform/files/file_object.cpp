@@ -47,8 +47,8 @@ bool FileObject::read(void* buffer, DWORD length, DWORD& bytesRead) {
     std::lock_guard lock(mutex_);
     auto* bytes = static_cast<char*>(buffer);
     while (bytesRead < length) {
-        const ssize_t n = ::pread(fd_.get(), bytes + bytesRead, length - bytesRead,
-                                  static_cast<off_t>(position_ + bytesRead));
+        const ssize_t n =
+            ::pread(fd_.get(), bytes + bytesRead, length - bytesRead, static_cast<off_t>(position_ + bytesRead));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             position_ += bytesRead;
@@ -200,8 +200,8 @@ int openFlags(DWORD access, bool truncates) {
 
 }  // namespace
 
-std::optional<OpenedFile> openFile(const ResolvedPath& path, DWORD desiredAccess, DWORD share,
-                                   DWORD disposition, DWORD flagsAndAttributes, DWORD& error) {
+std::optional<OpenedFile> openFile(const ResolvedPath& path, DWORD desiredAccess, DWORD share, DWORD disposition,
+                                   DWORD flagsAndAttributes, DWORD& error) {
     const DWORD access = effectiveAccess(desiredAccess);
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
         (share & ~DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)) ||

@@ -30,8 +30,7 @@ public:
     std::optional<uint64_t> size() override;
     bool setEndOfFile() override;
     bool flush() override;
-    bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength,
-                   DWORD* bytesReturned) override;
+    bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* bytesReturned) override;
 
     // Writes the pieces one after another into the file from offset, in as few
     // host calls as the host allows, and leaves the handle's position alone.

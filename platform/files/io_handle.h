@@ -22,8 +22,7 @@ public:
     virtual std::optional<uint64_t> size() = 0;
     virtual bool setEndOfFile() = 0;
     virtual bool flush() = 0;
-    virtual bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength,
-                           DWORD* bytesReturned) = 0;
+    virtual bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* bytesReturned) = 0;
 };
 
 }  // namespace platform::files

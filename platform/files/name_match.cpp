@@ -22,8 +22,7 @@ bool globMatch(std::u16string_view name, std::u16string_view pattern) {
         if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || towupper(pattern[p]) == towupper(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || towupper(pattern[p]) == towupper(name[n]))) {
             ++p, ++n;
         } else if (starP != std::u16string_view::npos) {
             p = starP + 1;

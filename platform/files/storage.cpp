@@ -54,8 +54,7 @@ std::optional<fs::path> followLink(fs::path p) {
 // The host entry in folder whose name equals name without regard to case: the
 // exact spelling when it exists, else the first such entry in host order of
 // names (so the choice does not depend on the order the host lists them in).
-std::optional<std::string> findEntry(const fs::path& folder, std::u16string_view name,
-                                     const std::string& hostName) {
+std::optional<std::string> findEntry(const fs::path& folder, std::u16string_view name, const std::string& hostName) {
     struct stat st;
     if (::lstat((folder / hostName).c_str(), &st) == 0) return hostName;
     std::optional<std::string> best;

@@ -16,9 +16,7 @@ namespace platform::files {
 using kernel::setLastError;
 
 StreamResult StreamOpenContext::read(void*, DWORD) { return StreamResult::failure(ERROR_INVALID_FUNCTION); }
-StreamResult StreamOpenContext::write(const void*, DWORD) {
-    return StreamResult::failure(ERROR_INVALID_FUNCTION);
-}
+StreamResult StreamOpenContext::write(const void*, DWORD) { return StreamResult::failure(ERROR_INVALID_FUNCTION); }
 StreamResult StreamOpenContext::seek(LONG, DWORD) { return StreamResult::failure(ERROR_INVALID_FUNCTION); }
 StreamResult StreamOpenContext::ioControl(DWORD, void*, DWORD, void*, DWORD, DWORD*) {
     return StreamResult::failure(ERROR_INVALID_FUNCTION);
@@ -75,8 +73,7 @@ public:
     std::optional<uint64_t> size() override { return unsupported<std::optional<uint64_t>>(); }
     bool setEndOfFile() override { return unsupported<bool>(); }
     bool flush() override { return unsupported<bool>(); }
-    bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength,
-                   DWORD* bytesReturned) override {
+    bool ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* bytesReturned) override {
         return report(context_->ioControl(code, in, inLength, out, outLength, bytesReturned), nullptr);
     }
 
@@ -185,8 +182,7 @@ bool unregisterStreamDriver(std::u16string_view deviceName) { return registry().
 
 void clearStreamDrivers() { registry().clear(); }
 
-std::shared_ptr<IoHandle> openStreamDevice(std::u16string_view deviceName, DWORD access, DWORD share,
-                                           DWORD& error) {
+std::shared_ptr<IoHandle> openStreamDevice(std::u16string_view deviceName, DWORD access, DWORD share, DWORD& error) {
     auto driver = registry().find(std::u16string(deviceName));
     if (!driver) {
         error = ERROR_FILE_NOT_FOUND;

@@ -96,7 +96,7 @@ extern "C" HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeigh
 }
 
 extern "C" HBITMAP WINAPI CreateDIBSection(HDC hdc, CONST BITMAPINFO* pbmi, UINT iUsage, VOID** ppvBits,
-                                          HANDLE hSection, DWORD dwOffset) {
+                                           HANDLE hSection, DWORD dwOffset) {
     (void)dwOffset;
     (void)hdc;  // only colour-table indices (DIB_PAL_COLORS) would need it
     if (ppvBits) *ppvBits = nullptr;

@@ -12,8 +12,9 @@ void composeScreen(Surface& screen, const std::vector<Layer>& layers) {
         if (!layer.surface) continue;
         const Surface& source = *layer.surface;
         const POINT at = layer.screenPosition;
-        const Region onScreen = layer.visible.intersected(screenArea).intersected(
-            Region(RECT{at.x, at.y, at.x + source.width(), at.y + source.height()}));
+        const Region onScreen =
+            layer.visible.intersected(screenArea)
+                .intersected(Region(RECT{at.x, at.y, at.x + source.width(), at.y + source.height()}));
         for (const RECT& r : onScreen.rects()) {
             for (LONG y = r.top; y < r.bottom; ++y) {
                 const uint16_t* from = source.row(y - at.y) + (r.left - at.x);

@@ -26,10 +26,8 @@ Region systemClipInDc(const DeviceContext& dc) {
 int effectiveClipType(const DeviceContext& dc) { return regionType(dc.effectiveClip()); }
 
 int selectClip(DeviceContext& dc, const Region* region) {
-    if (region)
-        dc.userClip = *region;
-    else
-        dc.userClip.reset();
+    if (region) dc.userClip = *region;
+    else dc.userClip.reset();
     return effectiveClipType(dc);
 }
 

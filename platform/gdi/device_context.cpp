@@ -63,13 +63,14 @@ RECT Canvas::toSurface(const RECT& r) const {
 bool Canvas::drawable(int64_t dcX, int64_t dcY) const {
     const int64_t x = dcX + origin_.x, y = dcY + origin_.y;
     return surface_ && x >= 0 && y >= 0 && x < surface_->width() && y < surface_->height() &&
-           clip_.contains(static_cast<LONG>(x), static_cast<LONG>(y));
+        clip_.contains(static_cast<LONG>(x), static_cast<LONG>(y));
 }
 
 uint16_t Canvas::pixelFor(COLORREF color) const { return monochrome() ? monochromeOf(color) : toRgb565(color); }
 
 void Canvas::fill(const RECT& dcRect, uint16_t pixel) {
-    forEachSpan(toSurface(dcRect), [pixel](uint16_t* row, int, int x0, int x1) { std::fill(row + x0, row + x1, pixel); });
+    forEachSpan(toSurface(dcRect),
+                [pixel](uint16_t* row, int, int x0, int x1) { std::fill(row + x0, row + x1, pixel); });
 }
 
 void Canvas::touch(const RECT& area) {

@@ -101,7 +101,8 @@ public:
             const LONG top = std::max(c.top, area.top), bottom = std::min(c.bottom, area.bottom);
             if (left >= right || top >= bottom) continue;
             touch({left, top, right, bottom});
-            for (LONG y = top; y < bottom; ++y) f(surface_->row(y), static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+            for (LONG y = top; y < bottom; ++y)
+                f(surface_->row(y), static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
         }
     }
 

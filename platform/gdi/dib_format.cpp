@@ -8,8 +8,8 @@ namespace platform::gdi {
 
 uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t readLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+        (static_cast<uint32_t>(p[3]) << 24);
 }
 
 namespace {
@@ -98,7 +98,12 @@ std::optional<DibHeader> parseDibHeader(std::span<const uint8_t> bytes, DibHeigh
     }
     if (planes != 1) return fail(ERROR_INVALID_DATA);
     switch (f.bitsPerPixel) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: return fail(ERROR_NOT_SUPPORTED);
     }
     if (compression == BI_BITFIELDS) {

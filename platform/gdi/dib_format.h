@@ -35,7 +35,9 @@ struct DibFormat {
 
     size_t stride() const { return (static_cast<size_t>(width) * bitsPerPixel + 31) / 32 * 4; }
     size_t imageSize() const { return stride() * static_cast<size_t>(height); }
-    bool isRgb565() const { return bitsPerPixel == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F; }
+    bool isRgb565() const {
+        return bitsPerPixel == 16 && masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
+    }
 };
 
 struct DibHeader {

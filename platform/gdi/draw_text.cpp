@@ -12,7 +12,7 @@ using platform::kernel::setLastError;
 
 namespace {
 
-constexpr int kDefaultTabSize = 8;  // average character widths
+constexpr int kDefaultTabSize = 8;      // average character widths
 constexpr UINT kTabSizeFlags = 0xFF00;  // DT_TABSTOP takes the high byte for the tab size
 
 // The text as drawn: "&&" is one '&', "&x" an underlined x (unless DT_NOPREFIX).
@@ -150,10 +150,8 @@ extern "C" int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lp
         lines.push_back(layout.measure(0, prepared.text.size()));
     } else {
         for (auto [begin, end] : paragraphs(prepared.text)) {
-            if (uFormat & DT_WORDBREAK)
-                layout.wrap(begin, end, rectWidth, lines);
-            else
-                lines.push_back(layout.measure(begin, end));
+            if (uFormat & DT_WORDBREAK) layout.wrap(begin, end, rectWidth, lines);
+            else lines.push_back(layout.measure(begin, end));
         }
     }
 
@@ -168,20 +166,16 @@ extern "C" int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lp
     }
 
     int64_t top = lpRect->top;
-    if (singleLine && (uFormat & DT_VCENTER))
-        top += (int64_t{lpRect->bottom} - lpRect->top - lineHeight) / 2;
-    else if (singleLine && (uFormat & DT_BOTTOM))
-        top = int64_t{lpRect->bottom} - lineHeight;
+    if (singleLine && (uFormat & DT_VCENTER)) top += (int64_t{lpRect->bottom} - lpRect->top - lineHeight) / 2;
+    else if (singleLine && (uFormat & DT_BOTTOM)) top = int64_t{lpRect->bottom} - lineHeight;
     const int64_t firstTop = top;
 
     Canvas canvas(*dc);
     const RECT clip = *lpRect;
     for (const Line& line : lines) {
         int64_t x = lpRect->left;
-        if (uFormat & DT_CENTER)
-            x += (rectWidth - line.width) / 2;
-        else if (uFormat & DT_RIGHT)
-            x = int64_t{lpRect->right} - line.width;
+        if (uFormat & DT_CENTER) x += (rectWidth - line.width) / 2;
+        else if (uFormat & DT_RIGHT) x = int64_t{lpRect->right} - line.width;
         TextLine drawn;
         drawn.text = std::u16string_view(prepared.text).substr(line.begin, line.end - line.begin);
         drawn.advances = line.advances.data();

@@ -47,7 +47,8 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) 
     if (error || size == 0) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
     return bytes;
 }
 
@@ -227,10 +228,8 @@ private:
         if (lfHeight > 0) {
             // The cell is the font's ascender and descender; the character
             // height its units per em.
-            if (cellUnits_ > 0)
-                em = (em * emUnits_ + cellUnits_ / 2) / cellUnits_;
-            else
-                em = em * 4 / 5;
+            if (cellUnits_ > 0) em = (em * emUnits_ + cellUnits_ / 2) / cellUnits_;
+            else em = em * 4 / 5;
         }
         return static_cast<int>(std::clamp<int64_t>(em, 1, kMaxEmHeight));
     }

@@ -32,8 +32,7 @@ BITMAP Bitmap::describe() const {
     bm.bmWidth = surface_->width();
     bm.bmHeight = surface_->height();
     // Device-dependent rows are padded to 2 bytes, DIB rows to 4.
-    bm.bmWidthBytes = dib_ ? static_cast<LONG>(dib_->format.stride())
-                           : (bm.bmWidth * bitsPerPixel_ + 15) / 16 * 2;
+    bm.bmWidthBytes = dib_ ? static_cast<LONG>(dib_->format.stride()) : (bm.bmWidth * bitsPerPixel_ + 15) / 16 * 2;
     bm.bmPlanes = 1;
     bm.bmBitsPixel = static_cast<WORD>(bitsPerPixel_);
     bm.bmBits = dib_ ? dib_->bits.get() : nullptr;

@@ -107,8 +107,8 @@ public:
     const DibFormat* dibFormat() const { return dib_ ? &dib_->format : nullptr; }
     uint8_t* dibBits() const { return dib_ ? dib_->bits.get() : nullptr; }
 
-    void syncFromDib();                     // before GDI reads or draws
-    void syncToDib(const RECT& touched);    // after GDI drew into touched (surface coordinates)
+    void syncFromDib();                   // before GDI reads or draws
+    void syncToDib(const RECT& touched);  // after GDI drew into touched (surface coordinates)
 
     // The BITMAP record GetObject reports.
     BITMAP describe() const;
@@ -133,12 +133,12 @@ std::shared_ptr<T> resolveObject(HGDIOBJ handle) {
 HGDIOBJ insertObject(std::shared_ptr<GdiObject> object);
 
 // The stock objects, made on first use and owned by no process.
-HGDIOBJ stockObject(int index);                // NULL for an index the platform has not
+HGDIOBJ stockObject(int index);  // NULL for an index the platform has not
 template <class T>
 std::shared_ptr<T> stockAs(int index) {
     return kernel::handleTable().lookupAs<T>(stockObject(index));
 }
-std::shared_ptr<Bitmap> defaultBitmap();      // the 1 x 1 monochrome bitmap of a new memory DC
+std::shared_ptr<Bitmap> defaultBitmap();  // the 1 x 1 monochrome bitmap of a new memory DC
 HGDIOBJ defaultBitmapHandle();
 
 // A brush that no DeleteObject frees, for the system's own colours (the

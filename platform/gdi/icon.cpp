@@ -22,7 +22,7 @@ public:
     bool closableByCloseHandle() const override { return false; }
 
     const Surface color;
-    const Surface mask;               // 0x0000 where the icon covers, 0xFFFF where it lets through
+    const Surface mask;                // 0x0000 where the icon covers, 0xFFFF where it lets through
     const std::vector<uint8_t> alpha;  // per pixel, top row first; empty unless blended
     const bool shared;
 };
@@ -79,8 +79,7 @@ HICON createIconFromImage(std::span<const uint8_t> image, bool shared) {
     for (int y = 0; y < f.height; ++y) {
         const uint8_t* bits = image.data() + maskAt + maskStride * (f.height - 1 - y);
         uint16_t* out = mask.row(y);
-        for (int x = 0; x < f.width; ++x)
-            out[x] = hasMask && ((bits[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFF : 0x0000;
+        for (int x = 0; x < f.width; ++x) out[x] = hasMask && ((bits[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFF : 0x0000;
     }
 
     auto icon = std::make_shared<Icon>(std::move(color), std::move(mask), std::move(alpha), shared);
@@ -119,7 +118,8 @@ extern "C" BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int
     const int cy = cyWidth ? cyWidth : (diFlags & DI_DEFAULTSIZE) ? kDefaultIconSize : height;
     Canvas canvas(*dc);
     if (background && !background->hollow())
-        canvas.fill(clampedRect(xLeft, yTop, int64_t{xLeft} + cx, int64_t{yTop} + cy), canvas.pixelFor(background->logBrush.lbColor));
+        canvas.fill(clampedRect(xLeft, yTop, int64_t{xLeft} + cx, int64_t{yTop} + cy),
+                    canvas.pixelFor(background->logBrush.lbColor));
 
     const uint16_t* color = icon->color.row(0);
     const uint16_t* mask = icon->mask.row(0);

@@ -21,8 +21,7 @@ std::optional<Surface> readPng(const std::filesystem::path& path) {
     image.version = PNG_IMAGE_VERSION;
     ImageFreer freer{image};
     if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
-        return std::nullopt;
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) return std::nullopt;
     image.format = PNG_FORMAT_RGB;  // alpha dropped onto black, grey and palettes expanded
     std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;

@@ -54,10 +54,8 @@ std::vector<Span> combineSpans(const std::vector<Span>& a, const std::vector<Spa
         const bool inA = ia < a.size() && a[ia].left <= x;
         const bool inB = ib < b.size() && b[ib].left <= x;
         if (!keep(inA, inB)) continue;
-        if (!out.empty() && out.back().right == x)
-            out.back().right = edges[i + 1];
-        else
-            out.push_back({x, edges[i + 1]});
+        if (!out.empty() && out.back().right == x) out.back().right = edges[i + 1];
+        else out.push_back({x, edges[i + 1]});
     }
     return out;
 }
@@ -88,8 +86,7 @@ std::vector<RECT> combine(const std::vector<RECT>& first, const std::vector<RECT
         if (spans.empty()) continue;
         if (!out.empty() && out.back().bottom == rows[i] && out.back().spans == spans)
             out.back().bottom = rows[i + 1];  // same spans as the band above: one band
-        else
-            out.push_back({rows[i], rows[i + 1], std::move(spans)});
+        else out.push_back({rows[i], rows[i + 1], std::move(spans)});
     }
 
     std::vector<RECT> rects;
@@ -106,8 +103,7 @@ Region::Region(const RECT& rect) {
 
 bool Region::contains(LONG x, LONG y) const {
     // The first rectangle whose band ends below y, then its band's spans.
-    auto it = std::upper_bound(rects_.begin(), rects_.end(), y,
-                               [](LONG row, const RECT& r) { return row < r.bottom; });
+    auto it = std::upper_bound(rects_.begin(), rects_.end(), y, [](LONG row, const RECT& r) { return row < r.bottom; });
     for (; it != rects_.end() && it->top <= y; ++it)
         if (x >= it->left && x < it->right) return true;
     return false;
@@ -127,8 +123,7 @@ RECT Region::box() const {
 bool Region::operator==(const Region& other) const {
     return std::equal(rects_.begin(), rects_.end(), other.rects_.begin(), other.rects_.end(),
                       [](const RECT& a, const RECT& b) {
-                          return a.left == b.left && a.top == b.top && a.right == b.right &&
-                                 a.bottom == b.bottom;
+                          return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
                       });
 }
 

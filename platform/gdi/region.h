@@ -15,7 +15,7 @@ public:
 
     bool empty() const { return rects_.empty(); }
     bool contains(LONG x, LONG y) const;
-    RECT box() const;                 // {0,0,0,0} when empty
+    RECT box() const;                            // {0,0,0,0} when empty
     bool operator==(const Region& other) const;  // same pixels
 
     Region united(const Region& other) const;

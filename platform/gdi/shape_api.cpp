@@ -134,8 +134,8 @@ BOOL drawShape(HDC hdc, int left, int top, int right, int bottom, Paint paint) {
     const Brush& brush = *dc->brush.object;
     const int64_t w = pen.invisible() ? 0 : pen.width();
     const RECT inner = pen.invisible()
-                           ? clampedRect(r.left, r.top, int64_t{r.right} - 1, int64_t{r.bottom} - 1)
-                           : clampedRect(int64_t{r.left} + w, int64_t{r.top} + w, int64_t{r.right} - w, int64_t{r.bottom} - w);
+        ? clampedRect(r.left, r.top, int64_t{r.right} - 1, int64_t{r.bottom} - 1)
+        : clampedRect(int64_t{r.left} + w, int64_t{r.top} + w, int64_t{r.right} - w, int64_t{r.bottom} - w);
     if (!brush.hollow()) paint(canvas, inner, canvas.pixelFor(brush.logBrush.lbColor), nullptr);
     if (!pen.invisible()) paint(canvas, r, canvas.pixelFor(pen.logPen.lopnColor), &inner);
     return TRUE;

@@ -44,8 +44,7 @@ void Surface::resize(int width, int height) {
     std::vector<uint16_t> pixels(static_cast<size_t>(width) * height, kWhite);
     const int keepWidth = std::min(width, width_);
     const int keepHeight = std::min(height, height_);
-    for (int y = 0; y < keepHeight; ++y)
-        std::copy_n(row(y), keepWidth, pixels.data() + static_cast<size_t>(y) * width);
+    for (int y = 0; y < keepHeight; ++y) std::copy_n(row(y), keepWidth, pixels.data() + static_cast<size_t>(y) * width);
     pixels_ = std::move(pixels);
     width_ = width;
     height_ = height;

@@ -131,14 +131,10 @@ extern "C" BOOL WINAPI ExtTextOutW(HDC hdc, int X, int Y, UINT fuOptions, CONST 
     for (int a : advances) width += a;
     int64_t x = tame(X), top = tame(Y);
     const UINT horizontal = dc->textAlign & TA_CENTER;  // TA_CENTER covers TA_RIGHT's bit
-    if (horizontal == TA_CENTER)
-        x -= width / 2;
-    else if (horizontal == TA_RIGHT)
-        x -= width;
-    if ((dc->textAlign & TA_BASELINE) == TA_BASELINE)
-        top -= face.ascent;
-    else if (dc->textAlign & TA_BOTTOM)
-        top -= face.height();
+    if (horizontal == TA_CENTER) x -= width / 2;
+    else if (horizontal == TA_RIGHT) x -= width;
+    if ((dc->textAlign & TA_BASELINE) == TA_BASELINE) top -= face.ascent;
+    else if (dc->textAlign & TA_BOTTOM) top -= face.height();
 
     TextLine line;
     line.text = text;

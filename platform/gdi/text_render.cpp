@@ -38,10 +38,8 @@ void paintCoverage(Canvas& canvas, const Glyph& g, int64_t left, int64_t top, co
         const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(y - o.y - top) * g.width;
         for (int x = x0; x < x1; ++x) {
             const uint8_t a = coverage[x - o.x - left];
-            if (monochrome)
-                row[x] = a >= 128 ? color : row[x];
-            else
-                row[x] = blend565(row[x], color, a);
+            if (monochrome) row[x] = a >= 128 ? color : row[x];
+            else row[x] = blend565(row[x], color, a);
         }
     });
 }
@@ -75,7 +73,9 @@ void drawTextLine(Canvas& canvas, FontFace& face, const TextLine& line, const RE
         int64_t step = 0;
         for (size_t u = at; u < i; ++u) step += advances[u];
         if (line.underlined && line.underlined[at])
-            canvas.fill(intersect(clampedRect(pen, baseline + 1, pen + std::max<int64_t>(step, 1), baseline + 2), limit), color);
+            canvas.fill(intersect(clampedRect(pen, baseline + 1, pen + std::max<int64_t>(step, 1), baseline + 2),
+                                  limit),
+                        color);
         pen += step;
     }
     const int64_t thickness = std::max(1, face.emHeight / 14);

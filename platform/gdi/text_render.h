@@ -23,9 +23,9 @@ int textWidth(FontFace& face, std::u16string_view text);
 
 struct TextLine {
     std::u16string_view text;
-    const INT* advances = nullptr;  // per unit, or the font's own
-    LONG x = 0;                      // left of the line, DC coordinates
-    LONG top = 0;                    // top of its cell
+    const INT* advances = nullptr;        // per unit, or the font's own
+    LONG x = 0;                           // left of the line, DC coordinates
+    LONG top = 0;                         // top of its cell
     const uint8_t* underlined = nullptr;  // per unit: nonzero for a prefixed character, underlined
 };
 

@@ -16,10 +16,10 @@
 
 // The root of the framework's classes.
 class CObject {
-  public:
+public:
     virtual ~CObject() = default;
 
-  protected:
+protected:
     CObject() = default;
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;
@@ -28,7 +28,7 @@ class CObject {
 // A UTF-16 string with value semantics. It converts to LPCTSTR wherever a
 // platform call wants text; an empty string converts to "", never to NULL.
 class CString {
-  public:
+public:
     CString() = default;
     CString(const CString& other) = default;
     CString(CString&& other) noexcept = default;
@@ -110,6 +110,6 @@ class CString {
     friend bool operator>=(const CString& a, LPCTSTR b) { return a.Compare(b) >= 0; }
     friend bool operator>=(LPCTSTR a, const CString& b) { return b.Compare(a) <= 0; }
 
-  private:
+private:
     std::u16string m_str;
 };

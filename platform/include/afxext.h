@@ -7,7 +7,7 @@
 // module: the normal image, and optionally one for pressed, focused and
 // disabled. A state without its own image shows the normal one.
 class CBitmapButton : public CButton {
-  public:
+public:
     // Loads the images (0 or NULL: none for that state); FALSE when the normal
     // image cannot be loaded. Images loaded before are released first.
     BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0,
@@ -20,7 +20,7 @@ class CBitmapButton : public CButton {
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
-  protected:
+protected:
     CBitmap m_bitmap;
     CBitmap m_bitmapSel;
     CBitmap m_bitmapFocus;

@@ -121,7 +121,7 @@ protected:                                                 \
 // ---- command targets -----------------------------------------------------------
 // What has a message map, and the wait cursor.
 class CCmdTarget : public CObject {
-  public:
+public:
     CCmdTarget() = default;
 
     // The hourglass while a long operation runs; calls nest (AfxGetApp()->DoWaitCursor).
@@ -135,14 +135,14 @@ class CCmdTarget : public CObject {
 
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
 
-  protected:
+protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
 // ---- GDI objects -------------------------------------------------------------
 // A GDI object owned by the C++ object: the destructor deletes it.
 class CGdiObject : public CObject {
-  public:
+public:
     HGDIOBJ m_hObject = nullptr;
 
     CGdiObject() = default;
@@ -161,7 +161,7 @@ class CGdiObject : public CObject {
 };
 
 class CRgn : public CGdiObject {
-  public:
+public:
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
     static CRgn* PASCAL FromHandle(HRGN hRgn);  // temporary
 
@@ -180,7 +180,7 @@ class CRgn : public CGdiObject {
 };
 
 class CBrush : public CGdiObject {
-  public:
+public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -190,7 +190,7 @@ class CBrush : public CGdiObject {
 };
 
 class CBitmap : public CGdiObject {
-  public:
+public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* PASCAL FromHandle(HBITMAP hBitmap);  // temporary
 
@@ -202,7 +202,7 @@ class CBitmap : public CGdiObject {
 
 // ---- device contexts -----------------------------------------------------------
 class CDC : public CObject {
-  public:
+public:
     HDC m_hDC = nullptr;
 
     CDC() = default;
@@ -233,14 +233,14 @@ class CDC : public CObject {
     void FillSolidRect(LPCRECT lpRect, COLORREF crColor);
     COLORREF GetPixel(int x, int y) const;
 
-  private:
+private:
     bool m_bOwnsDC = false;
 };
 
 // ---- windows -----------------------------------------------------------------
 class CWnd : public CCmdTarget {
     DECLARE_MESSAGE_MAP()
-  public:
+public:
     HWND m_hWnd = nullptr;
 
     CWnd() = default;
@@ -317,7 +317,7 @@ class CWnd : public CCmdTarget {
     // WM_CTLCOLOR* messages); TRUE when this object handled it.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
-  protected:
+protected:
     // The default handling of the message being handled now.
     LRESULT Default();
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -332,7 +332,7 @@ class CWnd : public CCmdTarget {
 
     WNDPROC m_pfnSuper = nullptr;  // the procedure a subclassed window had
 
-  private:
+private:
     friend class CDialog;
     friend struct AfxWndInternals;
     bool m_bDialogProcedure = false;  // messages arrive through the framework's dialog procedure
@@ -340,7 +340,7 @@ class CWnd : public CCmdTarget {
 
 // ---- buttons -----------------------------------------------------------------
 class CButton : public CWnd {
-  public:
+public:
     UINT GetState() const;
     void SetState(BOOL bHighlight);
     int GetCheck() const;
@@ -357,7 +357,7 @@ class CButton : public CWnd {
 
 // ---- dialogs -----------------------------------------------------------------
 class CDataExchange {
-  public:
+public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
     BOOL m_bSaveAndValidate;  // TRUE: controls to members; FALSE: members to controls
@@ -374,7 +374,7 @@ void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 class CDialog : public CWnd {
     DECLARE_MESSAGE_MAP()
-  public:
+public:
     CDialog() = default;
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
@@ -393,7 +393,7 @@ class CDialog : public CWnd {
     UINT m_nIDHelp = 0;
     CWnd* m_pParentWnd = nullptr;
 
-  protected:
+protected:
     // IDOK: UpdateData(TRUE), then EndDialog(IDOK). IDCANCEL: EndDialog(IDCANCEL).
     virtual void OnOK();
     virtual void OnCancel();
@@ -401,7 +401,7 @@ class CDialog : public CWnd {
 
 // ---- the application ------------------------------------------------------------
 class CWinThread : public CCmdTarget {
-  public:
+public:
     CWnd* m_pMainWnd = nullptr;  // cleared when that window's object goes
 
     virtual BOOL InitInstance();
@@ -410,13 +410,13 @@ class CWinThread : public CCmdTarget {
     virtual int ExitInstance();
     virtual CWnd* GetMainWnd();
 
-  protected:
+protected:
     int m_nExitCode = 0;  // WM_QUIT's code
 };
 
 class CWinApp : public CWinThread {
     DECLARE_MESSAGE_MAP()
-  public:
+public:
     // The one application object of the program, a global constructed before
     // the program's entry. Without a name the application's name is the
     // executable's file name without its extension.
@@ -448,13 +448,13 @@ class CWinApp : public CWinThread {
     // window (or the active window when the main window has none).
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
-  protected:
+protected:
     // Where the application's profile settings would live:
     // HKEY_CURRENT_USER\Software\<key>\<application name>.
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     void SetRegistryKey(UINT nIDRegistryKey);
 
-  private:
+private:
     friend int AFXAPI AfxWinMain(HINSTANCE, HINSTANCE, LPTSTR, int);
     friend BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
     // Fixes the instance, the command line and the names at the program's entry.

@@ -23,11 +23,11 @@ typedef struct tagSHMENUBARINFO {
     DWORD cbSize;
     HWND hwndParent;
     DWORD dwFlags;
-    UINT nToolBarId;     // the menu-bar record (or with SHCMBF_HMENU a menu) in hInstRes
+    UINT nToolBarId;  // the menu-bar record (or with SHCMBF_HMENU a menu) in hInstRes
     HINSTANCE hInstRes;
     int nBmpId;
     int cBmpImages;
-    HWND hwndMB;         // out: the menu bar
+    HWND hwndMB;  // out: the menu bar
     COLORREF clrBk;
 } SHMENUBARINFO, *PSHMENUBARINFO;
 
@@ -74,10 +74,11 @@ WINSHELLAPI BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* pmb);
 WINSHELLAPI BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi);
 // Call in WM_ACTIVATE: remembers the input panel and the focus on
 // deactivation and restores them on activation.
-WINSHELLAPI BOOL WINAPI SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* psai,
-                                           DWORD dwFlags);
+WINSHELLAPI BOOL WINAPI SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                                           SHACTIVATEINFO* psai, DWORD dwFlags);
 // Call in WM_SETTINGCHANGE: when the input panel rose or fell, fits an active
 // full-screen window to the part of the screen it leaves free.
-WINSHELLAPI BOOL WINAPI SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* psai);
+WINSHELLAPI BOOL WINAPI SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                                                SHACTIVATEINFO* psai);
 
 EXTERN_C_END

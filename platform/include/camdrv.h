@@ -30,21 +30,22 @@
 
 // Request codes: device type 0x31, the function number, buffered, any access.
 #define FILE_DEVICE_CAMERA_STREAM 0x00000031
-#define CAM_IOCTL(function) CTL_CODE(FILE_DEVICE_CAMERA_STREAM, function, METHOD_BUFFERED, FILE_ANY_ACCESS)
+#define CAM_IOCTL(function) \
+    CTL_CODE(FILE_DEVICE_CAMERA_STREAM, function, METHOD_BUFFERED, FILE_ANY_ACCESS)
 
-#define IOCTL_CAM_SET_PREVIEW_FORMAT CAM_IOCTL(2)   // in: CAM_FORMAT
-#define IOCTL_CAM_PREVIEW_STOP CAM_IOCTL(3)         // acknowledged on the read event with data 0
-#define IOCTL_CAM_GET_READ_EVENT CAM_IOCTL(7)       // out: the event's name, CAM_EVENT_NAME_BYTES
-#define IOCTL_CAM_GET_SENSOR_INFO CAM_IOCTL(8)      // in: DWORD item 1 to 7; out: the item's bytes
-#define IOCTL_CAM_FRAME_BUSY CAM_IOCTL(12)          // in: DWORD 1 or 0
+#define IOCTL_CAM_SET_PREVIEW_FORMAT CAM_IOCTL(2)  // in: CAM_FORMAT
+#define IOCTL_CAM_PREVIEW_STOP CAM_IOCTL(3)        // acknowledged on the read event with data 0
+#define IOCTL_CAM_GET_READ_EVENT CAM_IOCTL(7)      // out: the event's name, CAM_EVENT_NAME_BYTES
+#define IOCTL_CAM_GET_SENSOR_INFO CAM_IOCTL(8)     // in: DWORD item 1 to 7; out: the item's bytes
+#define IOCTL_CAM_FRAME_BUSY CAM_IOCTL(12)         // in: DWORD 1 or 0
 #define IOCTL_CAM_PREVIEW_START CAM_IOCTL(13)
-#define IOCTL_CAM_FLASH CAM_IOCTL(18)               // in: DWORD 1 (on) or 0 (off)
-#define IOCTL_CAM_GET_CAPTURE_EVENT CAM_IOCTL(20)   // out: the event's name, CAM_EVENT_NAME_BYTES
-#define IOCTL_CAM_SET_STILL_FORMAT CAM_IOCTL(21)    // in: CAM_FORMAT
-#define IOCTL_CAM_CAPTURE_START CAM_IOCTL(22)       // answered on the capture event
+#define IOCTL_CAM_FLASH CAM_IOCTL(18)              // in: DWORD 1 (on) or 0 (off)
+#define IOCTL_CAM_GET_CAPTURE_EVENT CAM_IOCTL(20)  // out: the event's name, CAM_EVENT_NAME_BYTES
+#define IOCTL_CAM_SET_STILL_FORMAT CAM_IOCTL(21)   // in: CAM_FORMAT
+#define IOCTL_CAM_CAPTURE_START CAM_IOCTL(22)      // answered on the capture event
 #define IOCTL_CAM_CAPTURE_END CAM_IOCTL(23)
 #define IOCTL_CAM_AUTOFOCUS CAM_IOCTL(25)
-#define IOCTL_CAM_SAVE_JPEG CAM_IOCTL(26)           // in: CAM_JPEG_REQUEST
+#define IOCTL_CAM_SAVE_JPEG CAM_IOCTL(26)  // in: CAM_JPEG_REQUEST
 
 // An event name: a terminated UTF-16 text of at most 31 characters.
 #define CAM_EVENT_NAME_CHARS 32
@@ -77,8 +78,8 @@ typedef struct _CAM_FORMAT {
     DWORD dwFormat;      // format code within the colour space
     DWORD dwWidth;       // output size in pixels
     DWORD dwHeight;
-    RECT rcDest;         // 0, 0, width, height
-    RECT rcSource;       // the window on the sensor
+    RECT rcDest;    // 0, 0, width, height
+    RECT rcSource;  // the window on the sensor
 } CAM_FORMAT, *PCAM_FORMAT;
 
 // The sensor information, one field per item.
@@ -96,11 +97,13 @@ typedef struct _CAM_SENSOR_INFO {
 // The input of IOCTL_CAM_SAVE_JPEG: the driver encodes the captured still and
 // writes it to the named file. The name is read during the request only.
 typedef struct _CAM_JPEG_REQUEST {
-    BYTE bMode;            // 1
-    LPCWSTR pszFileName;   // full device path, terminated, at most MAX_PATH characters with the terminator
-    DWORD dwWidth;         // the still's size
+    BYTE bMode;  // 1
+    // A full device path, terminated, at most MAX_PATH characters with the
+    // terminator.
+    LPCWSTR pszFileName;
+    DWORD dwWidth;  // the still's size
     DWORD dwHeight;
-    DWORD dwQuality;       // JPEG quality, 1 to 100
+    DWORD dwQuality;  // JPEG quality, 1 to 100
 } CAM_JPEG_REQUEST, *PCAM_JPEG_REQUEST;
 
 #ifdef __cplusplus
@@ -112,11 +115,13 @@ static_assert(sizeof(CAM_SENSOR_INFO) == 52 && offsetof(CAM_SENSOR_INFO, dwColor
                   offsetof(CAM_SENSOR_INFO, dwReserved) == 8 &&
                   offsetof(CAM_SENSOR_INFO, dwRgbFormatMask) == 12 &&
                   offsetof(CAM_SENSOR_INFO, dwYuvFormatMask) == 16 &&
-                  offsetof(CAM_SENSOR_INFO, abInfo5) == 20 && offsetof(CAM_SENSOR_INFO, abInfo6) == 30 &&
+                  offsetof(CAM_SENSOR_INFO, abInfo5) == 20 &&
+                  offsetof(CAM_SENSOR_INFO, abInfo6) == 30 &&
                   offsetof(CAM_SENSOR_INFO, abInfo7) == 40,
               "CAM_SENSOR_INFO: items at their offsets, 50 bytes padded to 52");
 #endif
-PLATFORM_ASSERT_LAYOUT(sizeof(CAM_JPEG_REQUEST) == 20 && offsetof(CAM_JPEG_REQUEST, pszFileName) == 4 &&
+PLATFORM_ASSERT_LAYOUT(sizeof(CAM_JPEG_REQUEST) == 20 &&
+                           offsetof(CAM_JPEG_REQUEST, pszFileName) == 4 &&
                            offsetof(CAM_JPEG_REQUEST, dwWidth) == 8 &&
                            offsetof(CAM_JPEG_REQUEST, dwHeight) == 12 &&
                            offsetof(CAM_JPEG_REQUEST, dwQuality) == 16,

@@ -16,4 +16,3 @@ EXTERN_C_END
 #else
 #define DEBUGMSG(cond, printf_exp) ((void)0)
 #endif
-

@@ -46,7 +46,10 @@ static_assert(sizeof(GUID) == 16, "GUID is 16 bytes");
 #undef DEFINE_GUID
 #ifdef INITGUID
 #define DEFINE_GUID(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
-    EXTERN_C PLATFORM_GUID_VISIBILITY const GUID name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}
+    EXTERN_C PLATFORM_GUID_VISIBILITY const GUID name = {l,          \
+                                                         w1,         \
+                                                         w2,         \
+                                                         {b1, b2, b3, b4, b5, b6, b7, b8}}
 #else
 #define DEFINE_GUID(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
     EXTERN_C PLATFORM_GUID_VISIBILITY const GUID name

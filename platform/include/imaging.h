@@ -32,11 +32,15 @@ typedef ULONG PROPID;
 #define PixelFormat16bppARGB1555 (7 | (16 << 8) | PixelFormatAlpha | PixelFormatGDI)
 #define PixelFormat24bppRGB (8 | (24 << 8) | PixelFormatGDI)
 #define PixelFormat32bppRGB (9 | (32 << 8) | PixelFormatGDI)
-#define PixelFormat32bppARGB (10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical)
-#define PixelFormat32bppPARGB (11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI)
+#define PixelFormat32bppARGB \
+    (10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical)
+#define PixelFormat32bppPARGB \
+    (11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI)
 #define PixelFormat48bppRGB (12 | (48 << 8) | PixelFormatExtended)
-#define PixelFormat64bppARGB (13 | (64 << 8) | PixelFormatAlpha | PixelFormatCanonical | PixelFormatExtended)
-#define PixelFormat64bppPARGB (14 | (64 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatExtended)
+#define PixelFormat64bppARGB \
+    (13 | (64 << 8) | PixelFormatAlpha | PixelFormatCanonical | PixelFormatExtended)
+#define PixelFormat64bppPARGB \
+    (14 | (64 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatExtended)
 #define PixelFormatMax 15
 
 #define GetPixelFormatSize(format) (((format) >> 8) & 0xff)
@@ -92,7 +96,8 @@ public:
     UINT_PTR Reserved;
 };
 PLATFORM_ASSERT_LAYOUT(sizeof(BitmapData) == 24 && offsetof(BitmapData, Stride) == 8 &&
-                           offsetof(BitmapData, PixelFormat) == 12 && offsetof(BitmapData, Scan0) == 16 &&
+                           offsetof(BitmapData, PixelFormat) == 12 &&
+                           offsetof(BitmapData, Scan0) == 16 &&
                            offsetof(BitmapData, Reserved) == 20,
                        "BitmapData is 24 bytes");
 
@@ -108,7 +113,8 @@ typedef struct tagImageInfo {
     UINT Flags;
 } ImageInfo;
 PLATFORM_ASSERT_LAYOUT(sizeof(ImageInfo) == 64 && offsetof(ImageInfo, PixelFormat) == 16 &&
-                           offsetof(ImageInfo, Width) == 20 && offsetof(ImageInfo, TileHeight) == 32 &&
+                           offsetof(ImageInfo, Width) == 20 &&
+                           offsetof(ImageInfo, TileHeight) == 32 &&
                            offsetof(ImageInfo, Xdpi) == 40 && offsetof(ImageInfo, Ydpi) == 48 &&
                            offsetof(ImageInfo, Flags) == 56,
                        "ImageInfo is 64 bytes");
@@ -133,7 +139,8 @@ public:
     const BYTE* SigMask;
 };
 PLATFORM_ASSERT_LAYOUT(sizeof(ImageCodecInfo) == 76 && offsetof(ImageCodecInfo, CodecName) == 32 &&
-                           offsetof(ImageCodecInfo, MimeType) == 48 && offsetof(ImageCodecInfo, Flags) == 52 &&
+                           offsetof(ImageCodecInfo, MimeType) == 48 &&
+                           offsetof(ImageCodecInfo, Flags) == 52 &&
                            offsetof(ImageCodecInfo, SigPattern) == 68 &&
                            offsetof(ImageCodecInfo, SigMask) == 72,
                        "ImageCodecInfo is 76 bytes");
@@ -171,23 +178,23 @@ struct IImageDecoder;
 struct IImageSink;
 
 DECLARE_INTERFACE_(IImage, IUnknown) {
-    STDMETHOD(GetPhysicalDimension)(SIZE* size) PURE;
-    STDMETHOD(GetImageInfo)(ImageInfo* imageInfo) PURE;
+    STDMETHOD(GetPhysicalDimension)(SIZE * size) PURE;
+    STDMETHOD(GetImageInfo)(ImageInfo * imageInfo) PURE;
     STDMETHOD(SetImageFlags)(UINT flags) PURE;
     STDMETHOD(Draw)(HDC hdc, const RECT* dstRect, const RECT* srcRect) PURE;
     // Sends the whole image to the sink: BeginSink, the pixels, EndSink.
-    STDMETHOD(PushIntoSink)(IImageSink* sink) PURE;
-    STDMETHOD(GetThumbnail)(UINT thumbWidth, UINT thumbHeight, IImage** thumbImage) PURE;
+    STDMETHOD(PushIntoSink)(IImageSink * sink) PURE;
+    STDMETHOD(GetThumbnail)(UINT thumbWidth, UINT thumbHeight, IImage * *thumbImage) PURE;
 };
 
 DECLARE_INTERFACE_(IBitmapImage, IUnknown) {
-    STDMETHOD(GetSize)(SIZE* size) PURE;
-    STDMETHOD(GetPixelFormatID)(PixelFormatID* pixelFormat) PURE;
+    STDMETHOD(GetSize)(SIZE * size) PURE;
+    STDMETHOD(GetPixelFormatID)(PixelFormatID * pixelFormat) PURE;
     // rect NULL locks the whole bitmap; one lock at a time.
-    STDMETHOD(LockBits)(const RECT* rect, UINT flags, PixelFormatID pixelFormat,
-                        BitmapData* lockedBitmapData) PURE;
+    STDMETHOD(LockBits)
+    (const RECT* rect, UINT flags, PixelFormatID pixelFormat, BitmapData* lockedBitmapData) PURE;
     STDMETHOD(UnlockBits)(const BitmapData* lockedBitmapData) PURE;
-    STDMETHOD(GetPalette)(ColorPalette** palette) PURE;
+    STDMETHOD(GetPalette)(ColorPalette * *palette) PURE;
     STDMETHOD(SetPalette)(const ColorPalette* palette) PURE;
 };
 
@@ -195,49 +202,52 @@ DECLARE_INTERFACE_(IImageSink, IUnknown) {
     // The source describes its image; on return imageInfo holds what the
     // sink agreed to take (its preferred pixel format), and a non-NULL
     // subarea the part of the image it wants.
-    STDMETHOD(BeginSink)(ImageInfo* imageInfo, RECT* subarea) PURE;
+    STDMETHOD(BeginSink)(ImageInfo * imageInfo, RECT * subarea) PURE;
     STDMETHOD(EndSink)(HRESULT statusCode) PURE;
     STDMETHOD(SetPalette)(const ColorPalette* palette) PURE;
-    STDMETHOD(GetPixelDataBuffer)(const RECT* rect, PixelFormatID pixelFormat, BOOL lastPass,
-                                  BitmapData* bitmapData) PURE;
+    STDMETHOD(GetPixelDataBuffer)
+    (const RECT* rect, PixelFormatID pixelFormat, BOOL lastPass, BitmapData* bitmapData) PURE;
     STDMETHOD(ReleasePixelDataBuffer)(const BitmapData* bitmapData) PURE;
     STDMETHOD(PushPixelData)(const RECT* rect, const BitmapData* bitmapData, BOOL lastPass) PURE;
     STDMETHOD(PushRawData)(const VOID* buffer, UINT bufsize) PURE;
     STDMETHOD(GetPropertyBuffer)(UINT uTotalBufferSize, void** ppBuffer) PURE;
-    STDMETHOD(PushPropertyItems)(UINT numOfItems, UINT uiTotalBufferSize, PropertyItem* item) PURE;
+    STDMETHOD(PushPropertyItems)(UINT numOfItems, UINT uiTotalBufferSize, PropertyItem * item) PURE;
     STDMETHOD(NeedRawProperty)() PURE;
     STDMETHOD(PushRawInfo)(void* info) PURE;
 };
 
 DECLARE_INTERFACE_(IImageEncoder, IUnknown) {
-    STDMETHOD(InitEncoder)(IStream* stream) PURE;
+    STDMETHOD(InitEncoder)(IStream * stream) PURE;
     // Ends the encoding and releases its output (closes the file).
     STDMETHOD(TerminateEncoder)() PURE;
-    STDMETHOD(GetEncodeSink)(IImageSink** sink) PURE;
+    STDMETHOD(GetEncodeSink)(IImageSink * *sink) PURE;
     STDMETHOD(SetFrameDimension)(const GUID* dimensionID) PURE;
-    STDMETHOD(GetEncoderParameterListSize)(UINT* size) PURE;
-    STDMETHOD(GetEncoderParameterList)(UINT size, EncoderParameters* params) PURE;
+    STDMETHOD(GetEncoderParameterListSize)(UINT * size) PURE;
+    STDMETHOD(GetEncoderParameterList)(UINT size, EncoderParameters * params) PURE;
     STDMETHOD(SetEncoderParameters)(const EncoderParameters* param) PURE;
 };
 
 DECLARE_INTERFACE_(IImagingFactory, IUnknown) {
-    STDMETHOD(CreateImageFromStream)(IStream* stream, IImage** image) PURE;
+    STDMETHOD(CreateImageFromStream)(IStream * stream, IImage * *image) PURE;
     STDMETHOD(CreateImageFromFile)(const WCHAR* filename, IImage** image) PURE;
-    STDMETHOD(CreateImageFromBuffer)(const VOID* buf, UINT size, BufferDisposalFlag disposalFlag,
-                                     IImage** image) PURE;
-    STDMETHOD(CreateNewBitmap)(UINT width, UINT height, PixelFormatID pixelFormat,
-                               IBitmapImage** bitmap) PURE;
-    STDMETHOD(CreateBitmapFromImage)(IImage* image, UINT width, UINT height, PixelFormatID pixelFormat,
-                                     InterpolationHint hints, IBitmapImage** bitmap) PURE;
+    STDMETHOD(CreateImageFromBuffer)
+    (const VOID* buf, UINT size, BufferDisposalFlag disposalFlag, IImage** image) PURE;
+    STDMETHOD(CreateNewBitmap)
+    (UINT width, UINT height, PixelFormatID pixelFormat, IBitmapImage * *bitmap) PURE;
+    STDMETHOD(CreateBitmapFromImage)
+    (IImage * image, UINT width, UINT height, PixelFormatID pixelFormat, InterpolationHint hints,
+     IBitmapImage * *bitmap) PURE;
     // The bitmap works on the caller's buffer, which must outlive it.
-    STDMETHOD(CreateBitmapFromBuffer)(BitmapData* bitmapData, IBitmapImage** bitmap) PURE;
-    STDMETHOD(CreateImageDecoder)(IStream* stream, DecoderInitFlag flags, IImageDecoder** decoder) PURE;
-    STDMETHOD(CreateImageEncoderToStream)(const CLSID* clsid, IStream* stream, IImageEncoder** encoder) PURE;
+    STDMETHOD(CreateBitmapFromBuffer)(BitmapData * bitmapData, IBitmapImage * *bitmap) PURE;
+    STDMETHOD(CreateImageDecoder)
+    (IStream * stream, DecoderInitFlag flags, IImageDecoder * *decoder) PURE;
+    STDMETHOD(CreateImageEncoderToStream)
+    (const CLSID* clsid, IStream* stream, IImageEncoder** encoder) PURE;
     // Creates (or truncates) the file and returns an encoder ready for GetEncodeSink.
-    STDMETHOD(CreateImageEncoderToFile)(const CLSID* clsid, const WCHAR* filename,
-                                        IImageEncoder** encoder) PURE;
-    STDMETHOD(GetInstalledDecoders)(UINT* count, ImageCodecInfo** decoders) PURE;
-    STDMETHOD(GetInstalledEncoders)(UINT* count, ImageCodecInfo** encoders) PURE;
+    STDMETHOD(CreateImageEncoderToFile)
+    (const CLSID* clsid, const WCHAR* filename, IImageEncoder** encoder) PURE;
+    STDMETHOD(GetInstalledDecoders)(UINT * count, ImageCodecInfo * *decoders) PURE;
+    STDMETHOD(GetInstalledEncoders)(UINT * count, ImageCodecInfo * *encoders) PURE;
     STDMETHOD(InstallImageCodec)(const ImageCodecInfo* codecInfo) PURE;
     STDMETHOD(UninstallImageCodec)(const WCHAR* codecName, UINT flags) PURE;
 };

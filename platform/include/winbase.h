@@ -38,8 +38,8 @@ WINBASEAPI BOOL WINAPI ResetEvent(HANDLE hEvent);
 WINBASEAPI BOOL WINAPI PulseEvent(HANDLE hEvent);
 WINBASEAPI DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 // On this platform fWaitAll must be FALSE.
-WINBASEAPI DWORD WINAPI WaitForMultipleObjects(DWORD nCount, CONST HANDLE* lpHandles,
-                                               BOOL fWaitAll, DWORD dwMilliseconds);
+WINBASEAPI DWORD WINAPI WaitForMultipleObjects(DWORD nCount, CONST HANDLE* lpHandles, BOOL fWaitAll,
+                                               DWORD dwMilliseconds);
 
 typedef struct _CRITICAL_SECTION {
     DWORD LockCount;
@@ -60,11 +60,12 @@ WINBASEAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection
 WINBASEAPI LONG WINAPI InterlockedIncrement(LONG volatile* lpAddend);
 WINBASEAPI LONG WINAPI InterlockedDecrement(LONG volatile* lpAddend);
 WINBASEAPI LONG WINAPI InterlockedExchange(LONG volatile* Target, LONG Value);
-WINBASEAPI LONG WINAPI InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange, LONG Comperand);
+WINBASEAPI LONG WINAPI InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange,
+                                                  LONG Comperand);
 WINBASEAPI LONG WINAPI InterlockedExchangeAdd(LONG volatile* Addend, LONG Value);
 WINBASEAPI PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID Value);
-WINBASEAPI PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange,
-                                                          PVOID Comperand);
+WINBASEAPI PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination,
+                                                          PVOID Exchange, PVOID Comperand);
 
 // ---- threads -----------------------------------------------------------------
 typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
@@ -147,8 +148,7 @@ WINBASEAPI BOOL WINAPI CreateProcessW(LPCWSTR pszImageName, LPCWSTR pszCmdLine,
                                       LPSECURITY_ATTRIBUTES psaProcess,
                                       LPSECURITY_ATTRIBUTES psaThread, BOOL fInheritHandles,
                                       DWORD fdwCreate, LPVOID pvEnvironment, LPWSTR pszCurDir,
-                                      LPSTARTUPINFOW psiStartInfo,
-                                      LPPROCESS_INFORMATION pProcInfo);
+                                      LPSTARTUPINFOW psiStartInfo, LPPROCESS_INFORMATION pProcInfo);
 WINBASEAPI BOOL WINAPI TerminateProcess(HANDLE hProcess, DWORD uExitCode);
 WINBASEAPI void WINAPI ExitProcess(UINT uExitCode) __attribute__((noreturn));
 WINBASEAPI BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);

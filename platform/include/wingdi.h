@@ -332,15 +332,18 @@ WINGDIAPI HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF crColor);
 WINGDIAPI HPEN WINAPI CreatePenIndirect(CONST LOGPEN* lplgpn);
 WINGDIAPI int WINAPI FillRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr);
 WINGDIAPI BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
-WINGDIAPI BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
-WINGDIAPI BOOL WINAPI Ellipse(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
+WINGDIAPI BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect,
+                                int nBottomRect);
+WINGDIAPI BOOL WINAPI Ellipse(HDC hdc, int nLeftRect, int nTopRect, int nRightRect,
+                              int nBottomRect);
 WINGDIAPI BOOL WINAPI MoveToEx(HDC hdc, int X, int Y, LPPOINT lpPoint);
 WINGDIAPI BOOL WINAPI LineTo(HDC hdc, int nXEnd, int nYEnd);
 
 // ---- regions -------------------------------------------------------------------------------------------------
 WINGDIAPI HRGN WINAPI CreateRectRgn(int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
 WINGDIAPI HRGN WINAPI CreateRectRgnIndirect(CONST RECT* lprc);
-WINGDIAPI BOOL WINAPI SetRectRgn(HRGN hrgn, int nLeftRect, int nTopRect, int nRightRect, int nBottomRect);
+WINGDIAPI BOOL WINAPI SetRectRgn(HRGN hrgn, int nLeftRect, int nTopRect, int nRightRect,
+                                 int nBottomRect);
 WINGDIAPI int WINAPI CombineRgn(HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, int fnCombineMode);
 WINGDIAPI BOOL WINAPI EqualRgn(HRGN hSrcRgn1, HRGN hSrcRgn2);
 WINGDIAPI int WINAPI OffsetRgn(HRGN hrgn, int nXOffset, int nYOffset);
@@ -366,15 +369,17 @@ WINGDIAPI int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpR
 
 // ---- icons ------------------------------------------------------------------------------------------------------------
 WINGDIAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
-WINGDIAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
-                                 UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+WINGDIAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth,
+                                 int cyWidth, UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw,
+                                 UINT diFlags);
 WINGDIAPI BOOL WINAPI DestroyIcon(HICON hIcon);
 
 EXTERN_C_END
 
 #ifdef __cplusplus
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
-static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14 && offsetof(BITMAPINFOHEADER, biCompression) == 16 &&
+static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14 &&
+                  offsetof(BITMAPINFOHEADER, biCompression) == 16 &&
                   offsetof(BITMAPINFOHEADER, biClrUsed) == 32,
               "BITMAPINFOHEADER field offsets");
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes");
@@ -383,7 +388,8 @@ static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
 static_assert(sizeof(BITMAPINFO) == 44, "BITMAPINFO is a header and one colour");
 static_assert(sizeof(LOGBRUSH) == 12 && sizeof(LOGPEN) == 16, "brush and pen records");
 static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW is 92 bytes");
-static_assert(offsetof(LOGFONTW, lfItalic) == 20 && offsetof(LOGFONTW, lfFaceName) == 28, "LOGFONTW field offsets");
+static_assert(offsetof(LOGFONTW, lfItalic) == 20 && offsetof(LOGFONTW, lfFaceName) == 28,
+              "LOGFONTW field offsets");
 static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW is 60 bytes");
 static_assert(offsetof(TEXTMETRICW, tmFirstChar) == 44 && offsetof(TEXTMETRICW, tmItalic) == 52,
               "TEXTMETRICW field offsets");
@@ -391,4 +397,5 @@ static_assert(offsetof(TEXTMETRICW, tmFirstChar) == 44 && offsetof(TEXTMETRICW, 
 PLATFORM_ASSERT_LAYOUT(sizeof(BITMAP) == 24, "BITMAP is 24 bytes");
 PLATFORM_ASSERT_LAYOUT(offsetof(BITMAP, bmBits) == 20, "BITMAP.bmBits at offset 20");
 PLATFORM_ASSERT_LAYOUT(sizeof(DIBSECTION) == 84, "DIBSECTION is 84 bytes");
-PLATFORM_ASSERT_LAYOUT(offsetof(DIBSECTION, dsBitfields) == 64, "DIBSECTION.dsBitfields at offset 64");
+PLATFORM_ASSERT_LAYOUT(offsetof(DIBSECTION, dsBitfields) == 64,
+                       "DIBSECTION.dsBitfields at offset 64");

@@ -36,8 +36,7 @@ DeviceClock::HostClock::time_point DeviceClock::hostTimeAt(uint64_t deviceMs) co
     if (deviceMs <= deviceBaseMs_) return hostBase_;
     double hostMs = static_cast<double>(deviceMs - deviceBaseMs_) / rate_;
     // Round up so that a waiter woken at this host time sees the device time reached.
-    auto offset = std::chrono::duration_cast<HostClock::duration>(
-        std::chrono::duration<double, std::milli>(hostMs));
+    auto offset = std::chrono::duration_cast<HostClock::duration>(std::chrono::duration<double, std::milli>(hostMs));
     return hostBase_ + offset + HostClock::duration(1);
 }
 

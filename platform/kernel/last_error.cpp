@@ -6,7 +6,7 @@ namespace platform::kernel {
 
 namespace {
 thread_local DWORD tlsLastError = ERROR_SUCCESS;
-}
+}  // namespace
 
 void setLastError(DWORD error) { tlsLastError = error; }
 DWORD lastError() { return tlsLastError; }

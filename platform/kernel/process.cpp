@@ -50,8 +50,7 @@ public:
 
     std::shared_ptr<Process> create(std::u16string imagePath, std::u16string commandLine) {
         KernelLock lock(kernelLock());
-        auto process = std::make_shared<Process>(nextProcessId_++, std::move(imagePath),
-                                                 std::move(commandLine));
+        auto process = std::make_shared<Process>(nextProcessId_++, std::move(imagePath), std::move(commandLine));
         running_.push_back(process);
         return process;
     }
@@ -127,8 +126,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + hostTimeout;
         KernelLock lock(kernelLock());
         while (!allIdleLocked()) {
-            if (idleChanged_.wait_until(lock, deadline) == std::cv_status::timeout)
-                return allIdleLocked();
+            if (idleChanged_.wait_until(lock, deadline) == std::cv_status::timeout) return allIdleLocked();
         }
         return true;
     }
@@ -225,8 +223,7 @@ private:
             heapHooks = heapHooks_;
         }
         for (auto& thread : threads)
-            if (thread->host.joinable() && thread->host.get_id() != std::this_thread::get_id())
-                thread->host.join();
+            if (thread->host.joinable() && thread->host.get_id() != std::this_thread::get_id()) thread->host.join();
         for (auto& hook : hooks) hook(process.id());
         { auto closed = handleTable().removeAllOf(process.id()); }
         std::vector<std::shared_ptr<KernelObject>> modules;
@@ -264,10 +261,7 @@ ProcessTable& table() {
 }  // namespace
 
 Process::Process(DWORD id, std::u16string imagePath, std::u16string commandLine)
-    : id_(id),
-      imagePath_(std::move(imagePath)),
-      name_(fileNameOf(imagePath_)),
-      commandLine_(std::move(commandLine)) {}
+    : id_(id), imagePath_(std::move(imagePath)), name_(fileNameOf(imagePath_)), commandLine_(std::move(commandLine)) {}
 
 void Process::beginExit(DWORD exitCode) {
     if (ending_ || ended_) return;
@@ -284,9 +278,7 @@ void Process::removeModule(const KernelObject* module) {
 
 std::vector<std::shared_ptr<KernelObject>> Process::modules() const { return modules_; }
 
-std::shared_ptr<KernelObject> Process::mainModule() const {
-    return modules_.empty() ? nullptr : modules_.front();
-}
+std::shared_ptr<KernelObject> Process::mainModule() const { return modules_.empty() ? nullptr : modules_.front(); }
 
 std::shared_ptr<Process> createProcessObject(std::u16string imagePath, std::u16string commandLine) {
     return table().create(std::move(imagePath), std::move(commandLine));

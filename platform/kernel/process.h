@@ -46,10 +46,10 @@ public:
 
     // Modules loaded into the process, in load order; the reaper drops them in
     // reverse order once every thread has left. The first is the program.
-    void addModule(std::shared_ptr<KernelObject> module);  // kernel lock held
-    void removeModule(const KernelObject* module);          // kernel lock held
+    void addModule(std::shared_ptr<KernelObject> module);        // kernel lock held
+    void removeModule(const KernelObject* module);               // kernel lock held
     std::vector<std::shared_ptr<KernelObject>> modules() const;  // kernel lock held
-    std::shared_ptr<KernelObject> mainModule() const;             // kernel lock held
+    std::shared_ptr<KernelObject> mainModule() const;            // kernel lock held
 
 private:
     friend class Thread;

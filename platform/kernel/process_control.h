@@ -18,7 +18,7 @@ struct ProcessInfo {
     std::u16string imagePath;  // device path, "\Windows\AirSwitch.exe"
     std::u16string commandLine;
     bool running = false;
-    DWORD exitCode = 0;        // STILL_ACTIVE while running
+    DWORD exitCode = 0;  // STILL_ACTIVE while running
     size_t threadCount = 0;
 };
 

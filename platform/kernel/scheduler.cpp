@@ -102,8 +102,7 @@ DWORD waitForObjects(std::span<Waitable* const> objects, DWORD timeoutMs) {
     return result;
 }
 
-bool blockUntil(KernelLock& lock, BlockKind kind, const std::function<bool()>& ready,
-                DWORD timeoutMs) {
+bool blockUntil(KernelLock& lock, BlockKind kind, const std::function<bool()>& ready, DWORD timeoutMs) {
     Thread& self = currentThread();
     self.exitPointLocked(lock);
     if (ready()) return true;
@@ -142,7 +141,8 @@ void sleepDevice(DWORD ms) {
         std::this_thread::yield();
         return;
     }
-    blockUntil(lock, BlockKind::Sleep, [] { return false; }, ms);
+    blockUntil(
+        lock, BlockKind::Sleep, [] { return false; }, ms);
 }
 
 void wakeThread(Thread& thread) { thread.wake_.notify_all(); }

@@ -66,8 +66,7 @@ void sleepDevice(DWORD ms);
 // Blocks the calling thread until ready() holds (checked with the kernel lock
 // held), the deadline passes, or the thread is ended. Used by message queues,
 // which call wakeThread() when they change. Returns false on timeout.
-bool blockUntil(KernelLock& lock, BlockKind kind, const std::function<bool()>& ready,
-                DWORD timeoutMs);
+bool blockUntil(KernelLock& lock, BlockKind kind, const std::function<bool()>& ready, DWORD timeoutMs);
 
 // Wakes a thread blocked in blockUntil so that it re-checks its condition.
 void wakeThread(Thread& thread);

@@ -89,8 +89,7 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
 
 HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName) {
     return createNamed<Event>(
-        lpName, [&] { return std::make_shared<Event>(bManualReset != FALSE, bInitialState != FALSE); },
-        [](Event&) {});
+        lpName, [&] { return std::make_shared<Event>(bManualReset != FALSE, bInitialState != FALSE); }, [](Event&) {});
 }
 
 HANDLE WINAPI OpenEventW(DWORD, BOOL, LPCWSTR lpName) {
@@ -108,9 +107,15 @@ HANDLE WINAPI OpenEventW(DWORD, BOOL, LPCWSTR lpName) {
     return handleTable().insert(event);
 }
 
-BOOL WINAPI SetEvent(HANDLE hEvent) { return withEvent(hEvent, [](Event& e) { e.set(); }); }
-BOOL WINAPI ResetEvent(HANDLE hEvent) { return withEvent(hEvent, [](Event& e) { e.reset(); }); }
-BOOL WINAPI PulseEvent(HANDLE hEvent) { return withEvent(hEvent, [](Event& e) { e.pulse(); }); }
+BOOL WINAPI SetEvent(HANDLE hEvent) {
+    return withEvent(hEvent, [](Event& e) { e.set(); });
+}
+BOOL WINAPI ResetEvent(HANDLE hEvent) {
+    return withEvent(hEvent, [](Event& e) { e.reset(); });
+}
+BOOL WINAPI PulseEvent(HANDLE hEvent) {
+    return withEvent(hEvent, [](Event& e) { e.pulse(); });
+}
 BOOL WINAPI SetEventData(HANDLE hEvent, DWORD dwData) {
     return withEvent(hEvent, [&](Event& e) { e.setData(dwData); });
 }
@@ -126,8 +131,7 @@ DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
     return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
 }
 
-DWORD WINAPI WaitForMultipleObjects(DWORD nCount, CONST HANDLE* lpHandles, BOOL fWaitAll,
-                                    DWORD dwMilliseconds) {
+DWORD WINAPI WaitForMultipleObjects(DWORD nCount, CONST HANDLE* lpHandles, BOOL fWaitAll, DWORD dwMilliseconds) {
     if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles || fWaitAll) {
         setLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;

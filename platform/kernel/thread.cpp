@@ -6,12 +6,12 @@
 
 namespace platform::kernel {
 
-void notifyIdleWatchers();          // process.cpp
-void threadLeft(Thread& thread);    // process.cpp
+void notifyIdleWatchers();        // process.cpp
+void threadLeft(Thread& thread);  // process.cpp
 
 namespace {
 thread_local std::shared_ptr<Thread> tlsCurrent;
-}
+}  // namespace
 
 Thread::Thread(DWORD id, std::shared_ptr<Process> process) : id_(id), process_(std::move(process)) {}
 
@@ -31,8 +31,7 @@ bool Thread::idle() const {
             for (Waitable* object : waitObjects_)
                 if (object->signaledFor(*this)) return false;
             break;
-        case BlockKind::Messages:
-            return !(blockReady_ && blockReady_());
+        case BlockKind::Messages: return !(blockReady_ && blockReady_());
         default:
             if (blockReady_ && blockReady_()) return false;
             break;

@@ -42,14 +42,14 @@ bool validSystemTime(const SYSTEMTIME& st) {
     if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12) return false;
     unsigned days = kDays[st.wMonth - 1] + (st.wMonth == 2 && isLeap(st.wYear) ? 1 : 0);
     return st.wDay >= 1 && st.wDay <= days && st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 &&
-           st.wMilliseconds < 1000;
+        st.wMilliseconds < 1000;
 }
 
 }  // namespace
 
 int64_t msFromSystemTime(const SYSTEMTIME& st) {
-    return daysFromCivil(st.wYear, st.wMonth, st.wDay) * kMsPerDay + st.wHour * 3600000LL +
-           st.wMinute * 60000LL + st.wSecond * 1000LL + st.wMilliseconds;
+    return daysFromCivil(st.wYear, st.wMonth, st.wDay) * kMsPerDay + st.wHour * 3600000LL + st.wMinute * 60000LL +
+        st.wSecond * 1000LL + st.wMilliseconds;
 }
 
 SYSTEMTIME systemTimeFromMs(int64_t msSince1601) {
@@ -88,8 +88,7 @@ void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 }
 
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
-    if (lpSystemTime)
-        *lpSystemTime = systemTimeFromMs(deviceClock().localTimeMs() - deviceClock().localBiasMs());
+    if (lpSystemTime) *lpSystemTime = systemTimeFromMs(deviceClock().localTimeMs() - deviceClock().localBiasMs());
 }
 
 BOOL WINAPI SetLocalTime(CONST SYSTEMTIME* lpSystemTime) {

@@ -62,8 +62,8 @@ DWORD runProgram(const std::u16string& imagePath, const std::u16string& commandL
         return ERROR_BAD_EXE_FORMAT;
     }
     std::u16string arguments = commandLine;  // WinMain may write into its command line
-    return static_cast<DWORD>(entry(reinterpret_cast<HINSTANCE>(module->handle), nullptr, arguments.data(),
-                                    kShowWindowDefault));
+    return static_cast<DWORD>(
+        entry(reinterpret_cast<HINSTANCE>(module->handle), nullptr, arguments.data(), kShowWindowDefault));
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ using namespace platform::kernel;
 using namespace platform::loader;
 
 extern "C" BOOL WINAPI CreateProcessW(LPCWSTR pszImageName, LPCWSTR pszCmdLine, LPSECURITY_ATTRIBUTES,
-                                      LPSECURITY_ATTRIBUTES, BOOL, DWORD fdwCreate, LPVOID, LPWSTR,
-                                      LPSTARTUPINFOW, LPPROCESS_INFORMATION pProcInfo) {
+                                      LPSECURITY_ATTRIBUTES, BOOL, DWORD fdwCreate, LPVOID, LPWSTR, LPSTARTUPINFOW,
+                                      LPPROCESS_INFORMATION pProcInfo) {
     if (!pszImageName || !*pszImageName) {
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -28,9 +28,7 @@ std::vector<std::shared_ptr<Module>> modulesOf(const Process& process) {
     return result;
 }
 
-void logLoaderLine(const std::u16string& text) {
-    OutputDebugStringW((u"Loader: " + text + u"\r\n").c_str());
-}
+void logLoaderLine(const std::u16string& text) { OutputDebugStringW((u"Loader: " + text + u"\r\n").c_str()); }
 
 }  // namespace
 

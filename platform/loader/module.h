@@ -20,8 +20,8 @@ class Module final : public platform::kernel::KernelObject {
 public:
     // Maps a private copy of the module image (the file's bytes). On failure
     // returns null with the platform's error in error.
-    static std::shared_ptr<Module> load(std::u16string devicePath, const std::vector<char>& image,
-                                        DWORD& error, std::string& detail);
+    static std::shared_ptr<Module> load(std::u16string devicePath, const std::vector<char>& image, DWORD& error,
+                                        std::string& detail);
     ~Module() override;
 
     std::string_view kindName() const override { return "module"; }

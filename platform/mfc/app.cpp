@@ -105,17 +105,13 @@ HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
     return ::LoadIconW(AfxGetResourceHandle(), lpszResourceName);
 }
 
-HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const {
-    return ::LoadIconW(nullptr, lpszIconName);
-}
+HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconW(nullptr, lpszIconName); }
 
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
     return ::LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
 }
 
-HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const {
-    return ::LoadCursorW(nullptr, lpszCursorName);
-}
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorW(nullptr, lpszCursorName); }
 
 void CWinApp::DoWaitCursor(int nCode) {
     HCURSOR wait = ::LoadCursorW(nullptr, IDC_WAIT);
@@ -123,8 +119,7 @@ void CWinApp::DoWaitCursor(int nCode) {
         HCURSOR previous = ::SetCursor(wait);
         if (m_nWaitCursorCount++ == 0) m_hcurWaitCursorRestore = previous;
     } else if (nCode < 0) {
-        if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0)
-            ::SetCursor(m_hcurWaitCursorRestore);
+        if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0) ::SetCursor(m_hcurWaitCursorRestore);
     } else if (m_nWaitCursorCount > 0) {
         ::SetCursor(wait);
     }
@@ -159,9 +154,7 @@ HINSTANCE AFXAPI AfxGetInstanceHandle() { return moduleState().instance; }
 
 HINSTANCE AFXAPI AfxGetResourceHandle() { return moduleState().resources; }
 
-void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) {
-    moduleState().resources = hInstResource;
-}
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) { moduleState().resources = hInstResource; }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
     if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(lpszText, nType, nIDHelp);
@@ -172,7 +165,6 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
     CString text;
     text.LoadString(nIDPrompt);
     if (CWinApp* app = AfxGetApp())
-        return app->DoMessageBox(text, nType,
-                                 nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
+        return app->DoMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
     return ::MessageBoxW(::GetActiveWindow(), text, nullptr, nType);
 }

@@ -3,27 +3,17 @@
 
 // ---- CButton ----------------------------------------------------------------------
 
-UINT CButton::GetState() const {
-    return static_cast<UINT>(::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0));
-}
+UINT CButton::GetState() const { return static_cast<UINT>(::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0)); }
 
 void CButton::SetState(BOOL bHighlight) { ::SendMessageW(m_hWnd, BM_SETSTATE, bHighlight, 0); }
 
-int CButton::GetCheck() const {
-    return static_cast<int>(::SendMessageW(m_hWnd, BM_GETCHECK, 0, 0));
-}
+int CButton::GetCheck() const { return static_cast<int>(::SendMessageW(m_hWnd, BM_GETCHECK, 0, 0)); }
 
-void CButton::SetCheck(int nCheck) {
-    ::SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
-}
+void CButton::SetCheck(int nCheck) { ::SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck), 0); }
 
-UINT CButton::GetButtonStyle() const {
-    return static_cast<UINT>(::GetWindowLongW(m_hWnd, GWL_STYLE)) & 0xFFFF;
-}
+UINT CButton::GetButtonStyle() const { return static_cast<UINT>(::GetWindowLongW(m_hWnd, GWL_STYLE)) & 0xFFFF; }
 
-void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) {
-    ::SendMessageW(m_hWnd, BM_SETSTYLE, nStyle, bRedraw);
-}
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) { ::SendMessageW(m_hWnd, BM_SETSTYLE, nStyle, bRedraw); }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
@@ -36,16 +26,15 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 // ---- CBitmapButton ----------------------------------------------------------------
 
-BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel,
-                                UINT nIDBitmapResourceFocus, UINT nIDBitmapResourceDisabled) {
+BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel, UINT nIDBitmapResourceFocus,
+                                UINT nIDBitmapResourceDisabled) {
     auto name = [](UINT id) { return id ? MAKEINTRESOURCE(id) : nullptr; };
-    return LoadBitmaps(name(nIDBitmapResource), name(nIDBitmapResourceSel),
-                       name(nIDBitmapResourceFocus), name(nIDBitmapResourceDisabled));
+    return LoadBitmaps(name(nIDBitmapResource), name(nIDBitmapResourceSel), name(nIDBitmapResourceFocus),
+                       name(nIDBitmapResourceDisabled));
 }
 
 BOOL CBitmapButton::LoadBitmaps(LPCTSTR lpszBitmapResource, LPCTSTR lpszBitmapResourceSel,
-                                LPCTSTR lpszBitmapResourceFocus,
-                                LPCTSTR lpszBitmapResourceDisabled) {
+                                LPCTSTR lpszBitmapResourceFocus, LPCTSTR lpszBitmapResourceDisabled) {
     m_bitmap.DeleteObject();
     m_bitmapSel.DeleteObject();
     m_bitmapFocus.DeleteObject();
@@ -62,8 +51,7 @@ BOOL CBitmapButton::LoadBitmaps(LPCTSTR lpszBitmapResource, LPCTSTR lpszBitmapRe
 void CBitmapButton::SizeToContent() {
     BITMAP bm{};
     if (!m_bitmap.m_hObject || !m_bitmap.GetBitmap(&bm)) return;
-    SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
@@ -71,12 +59,9 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     // The state's own image when there is one, else the normal image.
     const UINT state = lpDIS->itemState;
     CBitmap* pBitmap = &m_bitmap;
-    if ((state & ODS_SELECTED) && m_bitmapSel.m_hObject)
-        pBitmap = &m_bitmapSel;
-    else if ((state & ODS_FOCUS) && m_bitmapFocus.m_hObject)
-        pBitmap = &m_bitmapFocus;
-    else if ((state & ODS_DISABLED) && m_bitmapDisabled.m_hObject)
-        pBitmap = &m_bitmapDisabled;
+    if ((state & ODS_SELECTED) && m_bitmapSel.m_hObject) pBitmap = &m_bitmapSel;
+    else if ((state & ODS_FOCUS) && m_bitmapFocus.m_hObject) pBitmap = &m_bitmapFocus;
+    else if ((state & ODS_DISABLED) && m_bitmapDisabled.m_hObject) pBitmap = &m_bitmapDisabled;
     if (!pBitmap->m_hObject) return;
 
     CDC* pDC = CDC::FromHandle(lpDIS->hDC);
@@ -84,7 +69,6 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     if (!memory.CreateCompatibleDC(pDC)) return;
     CBitmap* pOld = memory.SelectObject(pBitmap);
     const RECT& rect = lpDIS->rcItem;
-    pDC->BitBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, &memory, 0, 0,
-                SRCCOPY);
+    pDC->BitBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(pOld);
 }

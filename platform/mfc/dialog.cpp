@@ -12,9 +12,7 @@ namespace platform::mfc {
 
 namespace {
 
-bool isCtlColor(UINT message) {
-    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
-}
+bool isCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
 // The object of a dialog's window: known already, or the one DoModal is
 // making, which takes the window at its first message (it may get WM_SIZE
@@ -66,9 +64,7 @@ ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)),
-      m_nIDHelp(nIDTemplate),
-      m_pParentWnd(pParentWnd) {}
+    : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd) {}
@@ -86,9 +82,8 @@ INT_PTR CDialog::DoModal() {
     auto& state = threadState();
     CWnd* outer = state.creating;
     state.creating = this;
-    INT_PTR result =
-        ::DialogBoxParamW(AfxGetResourceHandle(), m_lpszTemplateName, owner,
-                          &platform::mfc::frameworkDialogProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR result = ::DialogBoxParamW(AfxGetResourceHandle(), m_lpszTemplateName, owner,
+                                       &platform::mfc::frameworkDialogProc, reinterpret_cast<LPARAM>(this));
     if (state.creating == this) state.creating = outer;  // the dialog never came to be
     // The window is gone once the dialog has ended.
     if (m_hWnd && !::IsWindow(m_hWnd)) Detach();

@@ -30,30 +30,24 @@ BOOL CGdiObject::DeleteObject() {
     return ::DeleteObject(Detach());
 }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const {
-    return ::GetObjectW(m_hObject, nCount, lpObject);
-}
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObjectW(m_hObject, nCount, lpObject); }
 
 // ---- CRgn --------------------------------------------------------------------------
 
 CRgn* PASCAL CRgn::FromHandle(HRGN hRgn) { return threadState().temporaryObject<CRgn>(hRgn); }
 
-BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) {
-    return Attach(::CreateRectRgn(x1, y1, x2, y2));
-}
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
 
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect) { return Attach(::CreateRectRgnIndirect(lpRect)); }
 
 int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode) {
-    return ::CombineRgn(*this, pRgn1 ? static_cast<HRGN>(*pRgn1) : nullptr,
-                        pRgn2 ? static_cast<HRGN>(*pRgn2) : nullptr, nCombineMode);
+    return ::CombineRgn(*this, pRgn1 ? static_cast<HRGN>(*pRgn1) : nullptr, pRgn2 ? static_cast<HRGN>(*pRgn2) : nullptr,
+                        nCombineMode);
 }
 
 int CRgn::CopyRgn(const CRgn* pRgnSrc) { return CombineRgn(pRgnSrc, nullptr, RGN_COPY); }
 
-BOOL CRgn::SetRectRgn(int x1, int y1, int x2, int y2) {
-    return ::SetRectRgn(*this, x1, y1, x2, y2);
-}
+BOOL CRgn::SetRectRgn(int x1, int y1, int x2, int y2) { return ::SetRectRgn(*this, x1, y1, x2, y2); }
 
 int CRgn::OffsetRgn(int x, int y) { return ::OffsetRgn(*this, x, y); }
 
@@ -69,17 +63,13 @@ int CRgn::GetRgnBox(LPRECT lpRect) const { return ::GetRgnBox(*this, lpRect); }
 
 CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
 
-CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush) {
-    return threadState().temporaryObject<CBrush>(hBrush);
-}
+CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush) { return threadState().temporaryObject<CBrush>(hBrush); }
 
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
 
 // ---- CBitmap -------------------------------------------------------------------------
 
-CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap) {
-    return threadState().temporaryObject<CBitmap>(hBitmap);
-}
+CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap) { return threadState().temporaryObject<CBitmap>(hBitmap); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCE(nIDResource)); }
 
@@ -144,10 +134,8 @@ CBrush* CDC::SelectObject(CBrush* pBrush) {
     return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, pBrush->m_hObject)));
 }
 
-BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
-                 DWORD dwRop) {
-    return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc,
-                    dwRop);
+BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop) {
+    return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);
 }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {

@@ -9,9 +9,7 @@ namespace {
 size_t textLength(LPCTSTR psz) { return psz ? wcslen(psz) : 0; }
 
 // Index arithmetic clamped to the string, as the framework's parts allow any counts.
-size_t clampIndex(int index, size_t length) {
-    return index < 0 ? 0 : std::min(static_cast<size_t>(index), length);
-}
+size_t clampIndex(int index, size_t length) { return index < 0 ? 0 : std::min(static_cast<size_t>(index), length); }
 
 }  // namespace
 
@@ -147,8 +145,7 @@ LPTSTR CString::GetBufferSetLength(int nNewLength) {
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-    size_t length =
-        nNewLength < 0 ? textLength(m_str.c_str()) : clampIndex(nNewLength, m_str.size());
+    size_t length = nNewLength < 0 ? textLength(m_str.c_str()) : clampIndex(nNewLength, m_str.size());
     m_str.resize(length);
 }
 

@@ -56,8 +56,8 @@ void ThreadState::endMessage() {
 }
 
 bool ThreadState::takeDeclined(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!declined_ || !declined_->window || declined_->window->m_hWnd != hWnd ||
-        declined_->message != message || declined_->wParam != wParam || declined_->lParam != lParam)
+    if (!declined_ || !declined_->window || declined_->window->m_hWnd != hWnd || declined_->message != message ||
+        declined_->wParam != wParam || declined_->lParam != lParam)
         return false;
     declined_ = nullptr;
     return true;

@@ -24,7 +24,7 @@ struct HandledMessage {
 };
 
 class ThreadState {
-  public:
+public:
     ThreadState() = default;
     ~ThreadState();
     ThreadState(const ThreadState&) = delete;
@@ -43,9 +43,7 @@ class ThreadState {
     T* temporaryObject(HGDIOBJ hObject);
 
     // ---- the message being handled ----------------------------------------------
-    const HandledMessage* current() const {
-        return handling_.empty() ? nullptr : &handling_.back();
-    }
+    const HandledMessage* current() const { return handling_.empty() ? nullptr : &handling_.back(); }
     void beginMessage(const HandledMessage& message);
     void endMessage();
 
@@ -60,7 +58,7 @@ class ThreadState {
     // ---- the dialog being made ----------------------------------------------------
     CWnd* creating = nullptr;
 
-  private:
+private:
     template <class T>
     struct Temporary {
         std::unique_ptr<T> object;
@@ -95,7 +93,7 @@ T* ThreadState::temporaryObject(HGDIOBJ hObject) {
 // Handles one message of a window: the message is current for its handlers
 // until the scope ends.
 class MessageScope {
-  public:
+public:
     MessageScope(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         threadState().beginMessage({pWnd, message, wParam, lParam});
     }

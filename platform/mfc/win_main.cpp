@@ -1,8 +1,7 @@
 // AfxWinMain: the application object's life from the program's entry to its end.
 #include <afxwin.h>
 
-int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPTSTR lpCmdLine,
-                      int nCmdShow) {
+int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPTSTR lpCmdLine, int nCmdShow) {
     CWinApp* app = AfxGetApp();
     if (!app) {
         OutputDebugStringW(u"AfxWinMain: the program defines no application object\r\n");

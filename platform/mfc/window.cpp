@@ -11,10 +11,8 @@ END_MESSAGE_MAP()
 CWnd::~CWnd() {
     auto& state = threadState();
     if (m_hWnd && state.permanent(m_hWnd) == this) {
-        if (m_pfnSuper)
-            UnsubclassWindow();
-        else
-            Detach();
+        if (m_pfnSuper) UnsubclassWindow();
+        else Detach();
     }
     if (state.creating == this) state.creating = nullptr;
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
@@ -26,9 +24,7 @@ CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
     return threadState().temporaryWindow(hWnd);
 }
 
-CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
-    return hWnd ? threadState().permanent(hWnd) : nullptr;
-}
+CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) { return hWnd ? threadState().permanent(hWnd) : nullptr; }
 
 BOOL CWnd::Attach(HWND hWndNew) {
     if (m_hWnd || !hWndNew || FromHandlePermanent(hWndNew)) return FALSE;
@@ -72,13 +68,11 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-               lpRect->bottom - lpRect->top, bRepaint);
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-    return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy,
-                          nFlags);
+    return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }

@@ -34,8 +34,8 @@ void windowGone(CWnd& wnd) {
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!::IsWindow(hWnd) || !Attach(hWnd)) return FALSE;
     PreSubclassWindow();
-    auto previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
-        hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&platform::mfc::frameworkWindowProc)));
+    auto previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&platform::mfc::frameworkWindowProc)));
     if (!previous) {
         Detach();
         return FALSE;
@@ -58,8 +58,7 @@ HWND CWnd::UnsubclassWindow() {
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result))
-        result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
     return result;
 }
 

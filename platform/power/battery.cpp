@@ -26,7 +26,7 @@ SYSTEM_POWER_STATUS_EX2 reportAt(DWORD millivolts) {
     SYSTEM_POWER_STATUS_EX2 report{};
     report.ACLineStatus = AC_LINE_OFFLINE;
     report.BatteryFlag = millivolts < kCriticalMillivolts ? BATTERY_FLAG_CRITICAL
-                         : millivolts < kLowMillivolts    ? BATTERY_FLAG_LOW
+        : millivolts < kLowMillivolts                     ? BATTERY_FLAG_LOW
                                                           : BATTERY_FLAG_HIGH;
     const DWORD clamped = std::clamp(millivolts, kEmptyMillivolts, kFullMillivolts);
     report.BatteryLifePercent =

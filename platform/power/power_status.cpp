@@ -6,8 +6,7 @@
 #include "battery.h"
 #include "platform/kernel/last_error.h"
 
-extern "C" DWORD WINAPI GetSystemPowerStatusEx2(PSYSTEM_POWER_STATUS_EX2 pSystemPowerStatusEx2,
-                                                 DWORD dwLen, BOOL) {
+extern "C" DWORD WINAPI GetSystemPowerStatusEx2(PSYSTEM_POWER_STATUS_EX2 pSystemPowerStatusEx2, DWORD dwLen, BOOL) {
     using platform::kernel::setLastError;
     // A short buffer cannot take the record; a longer one gets the record and
     // nothing after it, since this driver has no extra information to add.

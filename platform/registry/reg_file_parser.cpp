@@ -47,7 +47,7 @@ struct Failure {
 };
 
 class Parser {
-  public:
+public:
     Parser(std::u16string_view text, const std::string& sourceName) : source_(sourceName) {
         if (!text.empty() && text.front() == u'\uFEFF') text.remove_prefix(1);
         size_t start = 0;
@@ -71,7 +71,7 @@ class Parser {
         return result;
     }
 
-  private:
+private:
     enum class Section { None, Key, DeletedKey };
 
     std::optional<Failure> parseAll() {
@@ -81,22 +81,18 @@ class Parser {
         } else if (header == kHeaderRegedit4) {
             ansiStrings_ = true;
         } else {
-            return Failure{1, "not a registry file: the first line must be \"" +
-                                  platform::text::toUtf8(kHeaderVersion5) + "\" or \"REGEDIT4\""};
+            return Failure{1,
+                           "not a registry file: the first line must be \"" + platform::text::toUtf8(kHeaderVersion5) +
+                               "\" or \"REGEDIT4\""};
         }
         for (index_ = 1; index_ < lines_.size(); ++index_) {
             std::u16string_view line = trimLeft(lines_[index_]);
-            if (line.find(u'\0') != std::u16string_view::npos)
-                return fail("line contains a NUL character");
+            if (line.find(u'\0') != std::u16string_view::npos) return fail("line contains a NUL character");
             if (trimRight(line).empty() || line.front() == u';') continue;
             std::optional<Failure> failure;
-            if (line.front() == u'[')
-                failure = parseKeyLine(trimRight(line));
-            else if (line.front() == u'@' || line.front() == u'"')
-                failure = parseValueLine(line);
-            else
-                failure =
-                    fail("expected a [key], a \"name\"=value line, a ; comment or a blank line");
+            if (line.front() == u'[') failure = parseKeyLine(trimRight(line));
+            else if (line.front() == u'@' || line.front() == u'"') failure = parseValueLine(line);
+            else failure = fail("expected a [key], a \"name\"=value line, a ; comment or a blank line");
             if (failure) return failure;
         }
         return std::nullopt;
@@ -155,8 +151,7 @@ class Parser {
                 if (i + 1 >= text.size()) return fail("line ends inside an escape sequence");
                 char16_t escaped = text[i + 1];
                 if (escaped != u'\\' && escaped != u'"')
-                    return fail("bad escape sequence \"\\" +
-                                platform::text::toUtf8(std::u16string_view(&escaped, 1)) +
+                    return fail("bad escape sequence \"\\" + platform::text::toUtf8(std::u16string_view(&escaped, 1)) +
                                 "\" (only \\\\ and \\\" are allowed)");
                 out.push_back(escaped);
                 i += 2;
@@ -179,8 +174,7 @@ class Parser {
         }
         if (name.find(u'\r') != std::u16string::npos) return fail("value name holds a carriage return");
         if (name.size() > kMaxValueNameLength)
-            return fail("value name longer than " + std::to_string(kMaxValueNameLength) +
-                        " characters");
+            return fail("value name longer than " + std::to_string(kMaxValueNameLength) + " characters");
         line = trimLeft(line);
         if (line.empty() || line.front() != u'=') return fail("expected '=' after the value name");
         line = trimLeft(line.substr(1));
@@ -196,14 +190,10 @@ class Parser {
         }
         op.kind = RegOperation::Kind::SetValue;
         std::optional<Failure> failure;
-        if (!line.empty() && line.front() == u'"')
-            failure = parseStringData(line, op.value);
-        else if (startsWithNoCase(line, u"dword:"))
-            failure = parseDwordData(line.substr(6), op.value);
-        else if (startsWithNoCase(line, u"hex"))
-            failure = parseHexData(line.substr(3), op.value);
-        else
-            failure = fail("unknown value data (expected \"text\", dword:, hex:, hex(N): or -)");
+        if (!line.empty() && line.front() == u'"') failure = parseStringData(line, op.value);
+        else if (startsWithNoCase(line, u"dword:")) failure = parseDwordData(line.substr(6), op.value);
+        else if (startsWithNoCase(line, u"hex")) failure = parseHexData(line.substr(3), op.value);
+        else failure = fail("unknown value data (expected \"text\", dword:, hex:, hex(N): or -)");
         if (failure) return failure;
         if (op.value.data.size() > kMaxValueDataSize)
             return fail("value data longer than " + std::to_string(kMaxValueDataSize) + " bytes");
@@ -227,12 +217,9 @@ class Parser {
         uint64_t number = 0;
         for (char16_t c : digits) {
             int digit = hexDigit(c);
-            if (digit < 0)
-                return fail("bad dword: \"" + platform::text::toUtf8(digits) +
-                            "\" is not hexadecimal");
+            if (digit < 0) return fail("bad dword: \"" + platform::text::toUtf8(digits) + "\" is not hexadecimal");
             number = number * 16 + digit;
-            if (number > 0xFFFFFFFFu)
-                return fail("dword out of range: \"" + platform::text::toUtf8(digits) + "\"");
+            if (number > 0xFFFFFFFFu) return fail("dword out of range: \"" + platform::text::toUtf8(digits) + "\"");
         }
         value.type = REG_DWORD;
         for (int shift = 0; shift < 32; shift += 8) value.data.push_back(BYTE(number >> shift));
@@ -251,8 +238,7 @@ class Parser {
             uint32_t number = 0;
             for (char16_t c : digits) {
                 int digit = hexDigit(c);
-                if (digit < 0)
-                    return fail("bad hex(N): type \"" + platform::text::toUtf8(digits) + "\"");
+                if (digit < 0) return fail("bad hex(N): type \"" + platform::text::toUtf8(digits) + "\"");
                 number = number * 16 + uint32_t(digit);
             }
             type = number;
@@ -269,8 +255,7 @@ class Parser {
             if (continues) segment = trimRight(segment.substr(0, segment.size() - 1));
             if (auto failure = parseHexBytes(segment, bytes, needByte)) return failure;
             if (!continues) break;
-            if (index_ + 1 >= lines_.size())
-                return fail("file ends inside a value continued with '\\' (truncated)");
+            if (index_ + 1 >= lines_.size()) return fail("file ends inside a value continued with '\\' (truncated)");
             ++index_;
             rest = lines_[index_];
             if (trim(rest).empty()) return fail("continuation line is empty");
@@ -290,8 +275,7 @@ class Parser {
         return std::nullopt;
     }
 
-    std::optional<Failure> parseHexBytes(std::u16string_view segment, std::vector<BYTE>& bytes,
-                                         bool& needByte) {
+    std::optional<Failure> parseHexBytes(std::u16string_view segment, std::vector<BYTE>& bytes, bool& needByte) {
         if (segment.empty()) return std::nullopt;
         size_t start = 0;
         for (;;) {
@@ -307,8 +291,7 @@ class Parser {
             int high = token.size() <= 2 ? hexDigit(token[0]) : -1;
             int low = token.size() == 2 ? hexDigit(token[1]) : 0;
             if (high < 0 || low < 0)
-                return fail("bad hex byte \"" + platform::text::toUtf8(token) +
-                            "\" (expected two hexadecimal digits)");
+                return fail("bad hex byte \"" + platform::text::toUtf8(token) + "\" (expected two hexadecimal digits)");
             bytes.push_back(BYTE(token.size() == 2 ? high * 16 + low : high));
             if (last) {
                 needByte = false;

@@ -57,8 +57,7 @@ DecodedText decodeUtf8(std::string_view bytes) {
             if ((next & 0xC0) != 0x80) valid = false;
             code = (code << 6) | (next & 0x3F);
         }
-        if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-            valid = false;
+        if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
         if (!valid) {
             result.error = "text is not valid UTF-8";
             result.errorLine = lineAt(bytes, i);
@@ -82,13 +81,11 @@ DecodedText decodeRegFileBytes(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE)
         return decodeUtf16le(bytes.substr(2));
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return decodeUtf8(bytes.substr(3));
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return decodeUtf8(bytes.substr(3));
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
         static_cast<unsigned char>(bytes[1]) == 0xFF)
         return {{}, "UTF-16 big-endian text is not supported (use UTF-16LE or UTF-8)", 1};
-    if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0)
-        return {{}, "UTF-16 text needs a byte order mark", 1};
+    if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0) return {{}, "UTF-16 text needs a byte order mark", 1};
     return decodeUtf8(bytes);
 }
 
@@ -104,10 +101,10 @@ std::string encodeUtf16leWithBom(std::u16string_view text) {
 
 char16_t ansiToUtf16(unsigned char byte) {
     // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its unused codes map to themselves.
-    static constexpr char16_t kHighControls[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static constexpr char16_t kHighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
     return byte;
 }

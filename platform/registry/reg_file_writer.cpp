@@ -13,9 +13,7 @@ namespace {
 
 constexpr size_t kHexLineWidth = 78;  // continued with "\" past this width, as is customary
 
-bool hasLineBreak(std::u16string_view text) {
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
-}
+bool hasLineBreak(std::u16string_view text) { return text.find_first_of(u"\r\n") != std::u16string_view::npos; }
 
 std::u16string quoted(std::u16string_view text) {
     std::u16string out = u"\"";
@@ -33,8 +31,7 @@ std::u16string quoted(std::u16string_view text) {
 std::optional<std::u16string> quotableText(const std::vector<BYTE>& data) {
     if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
     std::u16string text;
-    for (size_t i = 0; i + 2 < data.size(); i += 2)
-        text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
+    for (size_t i = 0; i + 2 < data.size(); i += 2) text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
     if (data[data.size() - 2] != 0 || data[data.size() - 1] != 0) return std::nullopt;
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
@@ -42,8 +39,7 @@ std::optional<std::u16string> quotableText(const std::vector<BYTE>& data) {
         bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
         if (low) return std::nullopt;
         if (high) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return std::nullopt;
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return std::nullopt;
             ++i;
         }
     }
@@ -86,31 +82,26 @@ void writeValue(std::u16string& out, std::u16string_view name, const RegistryVal
         }
     }
     if (value.type == REG_DWORD && value.data.size() == 4) {
-        uint32_t number = uint32_t(value.data[0]) | uint32_t(value.data[1]) << 8 |
-                          uint32_t(value.data[2]) << 16 | uint32_t(value.data[3]) << 24;
+        uint32_t number = uint32_t(value.data[0]) | uint32_t(value.data[1]) << 8 | uint32_t(value.data[2]) << 16 |
+            uint32_t(value.data[3]) << 24;
         out += prefix + u"dword:" + hexNumber(number, 8) + u"\r\n";
         return;
     }
-    if (value.type == REG_BINARY)
-        prefix += u"hex:";
-    else
-        prefix += u"hex(" + hexNumber(value.type, 1) + u"):";
+    if (value.type == REG_BINARY) prefix += u"hex:";
+    else prefix += u"hex(" + hexNumber(value.type, 1) + u"):";
     writeHex(out, std::move(prefix), value.data);
 }
 
-bool writeKey(std::u16string& out, std::string& error, const KeyNode& key,
-              const std::u16string& path) {
+bool writeKey(std::u16string& out, std::string& error, const KeyNode& key, const std::u16string& path) {
     if (hasLineBreak(path)) {
-        error = "key \"" + platform::text::toUtf8(path) +
-                "\" has a line break in its name and cannot be exported";
+        error = "key \"" + platform::text::toUtf8(path) + "\" has a line break in its name and cannot be exported";
         return false;
     }
     out += u"[" + path + u"]\r\n";
     for (const auto& [name, value] : key.values) {
         if (hasLineBreak(name)) {
-            error = "value \"" + platform::text::toUtf8(name) + "\" of key \"" +
-                    platform::text::toUtf8(path) +
-                    "\" has a line break in its name and cannot be exported";
+            error = "value \"" + platform::text::toUtf8(name) + "\" of key \"" + platform::text::toUtf8(path) +
+                "\" has a line break in its name and cannot be exported";
             return false;
         }
         writeValue(out, name, value);

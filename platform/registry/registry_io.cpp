@@ -43,9 +43,7 @@ void apply(RegistryLock& lock, const RegOperation& op) {
     const auto& root = lock.root(op.root);
     std::vector<std::u16string_view> names = viewsOf(op.path);
     switch (op.kind) {
-        case RegOperation::Kind::CreateKey:
-            lock.create(root, names, u"");
-            break;
+        case RegOperation::Kind::CreateKey: lock.create(root, names, u""); break;
         case RegOperation::Kind::DeleteKey: {
             std::u16string_view last = names.back();
             names.pop_back();
@@ -54,8 +52,7 @@ void apply(RegistryLock& lock, const RegOperation& op) {
         }
         case RegOperation::Kind::SetValue:
             // The parser checked nesting and sizes, so creating the key cannot fail.
-            if (auto key = lock.create(root, names, u"").node)
-                lock.setValue(*key, op.valueName, op.value);
+            if (auto key = lock.create(root, names, u"").node) lock.setValue(*key, op.valueName, op.value);
             break;
         case RegOperation::Kind::DeleteValue:
             if (auto key = lock.find(root, names)) lock.removeValue(*key, op.valueName);
@@ -80,8 +77,7 @@ RegFileResult importRegFile(const std::filesystem::path& file) {
     const std::string& bytes = *read;
     DecodedText decoded = decodeRegFileBytes(bytes);
     if (!decoded.error.empty())
-        return failure(file.string() + ":" + std::to_string(decoded.errorLine) + ": " +
-                       decoded.error);
+        return failure(file.string() + ":" + std::to_string(decoded.errorLine) + ": " + decoded.error);
     return importRegText(decoded.text, file.string());
 }
 
@@ -93,14 +89,12 @@ RegFileResult exportRegText(std::u16string_view rootedKeyPath, std::u16string& t
     std::u16string fullPath(rootFullName(path->root));
     for (std::u16string_view name : path->names) {
         auto it = key->subkeys.find(name);
-        if (it == key->subkeys.end())
-            return failure(platform::text::toUtf8(rootedKeyPath) + ": no such key");
+        if (it == key->subkeys.end()) return failure(platform::text::toUtf8(rootedKeyPath) + ": no such key");
         fullPath += u"\\" + it->first;  // as spelled in the registry
         key = it->second;
     }
     RegTextOutput output = writeRegText(lock, key, fullPath);
-    if (!output.error.empty())
-        return failure(platform::text::toUtf8(rootedKeyPath) + ": " + output.error);
+    if (!output.error.empty()) return failure(platform::text::toUtf8(rootedKeyPath) + ": " + output.error);
     text = std::move(output.text);
     return {true, {}};
 }

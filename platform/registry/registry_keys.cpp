@@ -18,8 +18,7 @@ std::u16string_view textOrEmpty(LPCWSTR text) { return text ? std::u16string_vie
 
 // The handle a successful open or create hands out: a root opened with no subkey
 // is the root itself, anything else gets a new handle.
-LONG handOut(HKEY base, const std::shared_ptr<KeyNode>& baseNode,
-             const std::shared_ptr<KeyNode>& key, PHKEY result) {
+LONG handOut(HKEY base, const std::shared_ptr<KeyNode>& baseNode, const std::shared_ptr<KeyNode>& key, PHKEY result) {
     if (key == baseNode && predefinedRoot(base)) {
         *result = base;
         return ERROR_SUCCESS;
@@ -35,8 +34,7 @@ LONG handOut(HKEY base, const std::shared_ptr<KeyNode>& baseNode,
 extern "C" {
 
 // On failure *phkResult is set to NULL, so a caller never goes on with a stale value.
-LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/,
-                          PHKEY phkResult) {
+LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/, PHKEY phkResult) {
     if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     SplitPath path = splitKeyPath(textOrEmpty(lpSubKey));
@@ -54,9 +52,8 @@ LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGS
     return handOut(hKey, base, key, phkResult);
 }
 
-LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR lpClass,
-                            DWORD /*dwOptions*/, REGSAM /*samDesired*/,
-                            LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, PHKEY phkResult,
+LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR lpClass, DWORD /*dwOptions*/,
+                            REGSAM /*samDesired*/, LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, PHKEY phkResult,
                             LPDWORD lpdwDisposition) {
     if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
@@ -107,10 +104,9 @@ LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
     return ERROR_SUCCESS;
 }
 
-LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcbClass, LPDWORD lpReserved,
-                             LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
-                             LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
-                             LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcbClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
+                             LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+                             LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                              PFILETIME lpftLastWriteTime) {
     if (lpReserved != nullptr) return ERROR_INVALID_PARAMETER;
     if (lpClass != nullptr && lpcbClass == nullptr) return ERROR_INVALID_PARAMETER;
@@ -123,10 +119,8 @@ LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcbClass, LPDWO
         reportNameLength(key.className, lpcbClass);
         return ERROR_MORE_DATA;
     }
-    if (lpClass != nullptr)
-        writeName(key.className, lpClass, lpcbClass);
-    else
-        reportNameLength(key.className, lpcbClass);
+    if (lpClass != nullptr) writeName(key.className, lpClass, lpcbClass);
+    else reportNameLength(key.className, lpcbClass);
 
     size_t maxSubKeyLength = 0, maxClassLength = 0;
     for (const auto& [name, child] : key.subkeys) {
@@ -149,11 +143,9 @@ LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcbClass, LPDWO
     return ERROR_SUCCESS;
 }
 
-LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcbName,
-                          LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcbClass,
-                          PFILETIME lpftLastWriteTime) {
-    if (lpName == nullptr || lpcbName == nullptr || lpReserved != nullptr)
-        return ERROR_INVALID_PARAMETER;
+LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcbName, LPDWORD lpReserved, LPWSTR lpClass,
+                          LPDWORD lpcbClass, PFILETIME lpftLastWriteTime) {
+    if (lpName == nullptr || lpcbName == nullptr || lpReserved != nullptr) return ERROR_INVALID_PARAMETER;
     if (lpClass != nullptr && lpcbClass == nullptr) return ERROR_INVALID_PARAMETER;
     RegistryLock lock;
     ResolvedKey resolved = resolveKey(hKey, lock);

@@ -21,8 +21,7 @@ constexpr RootName kRootNames[] = {
 
 std::optional<RootKey> rootNamed(std::u16string_view name) {
     for (const auto& entry : kRootNames)
-        if (compareNames(name, entry.fullName) == 0 || compareNames(name, entry.shortName) == 0)
-            return entry.root;
+        if (compareNames(name, entry.fullName) == 0 || compareNames(name, entry.shortName) == 0) return entry.root;
     return std::nullopt;
 }
 
@@ -61,8 +60,7 @@ SplitPath splitKeyPath(std::u16string_view path) {
         std::u16string_view name = path.substr(start, end - start);
         if (name.empty()) return refuse("key path contains an empty key name");
         if (name.size() > kMaxKeyNameLength)
-            return refuse("key name longer than " + std::to_string(kMaxKeyNameLength) +
-                          " characters");
+            return refuse("key name longer than " + std::to_string(kMaxKeyNameLength) + " characters");
         result.names.push_back(name);
         start = end + 1;
     }

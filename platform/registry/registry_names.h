@@ -36,9 +36,7 @@ int compareNames(std::u16string_view a, std::u16string_view b);
 // Orders names as the registry enumerates them: ascending, without regard to case.
 struct NameLess {
     using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const {
-        return compareNames(a, b) < 0;
-    }
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return compareNames(a, b) < 0; }
 };
 
 // The key names of a subkey path, or the platform's error code. A path must not

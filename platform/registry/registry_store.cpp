@@ -95,10 +95,8 @@ bool RegistryLock::removeSubkey(KeyNode& parent, std::u16string_view name) {
 
 void RegistryLock::setValue(KeyNode& key, std::u16string_view name, RegistryValue value) {
     auto it = key.values.find(name);
-    if (it != key.values.end())
-        it->second = std::move(value);
-    else
-        key.values.emplace(std::u16string(name), std::move(value));
+    if (it != key.values.end()) it->second = std::move(value);
+    else key.values.emplace(std::u16string(name), std::move(value));
     key.lastWriteTime = currentFileTime();
 }
 

@@ -27,10 +27,10 @@ struct RegistryValue {
 };
 
 struct KeyNode {
-    std::u16string className;    // given when the key was created
-    size_t depth = 0;            // 0 for a root, 1 for its subkeys, ...
-    bool deleted = false;        // set on the key and its whole subtree when it is deleted
-    bool enumFails = false;      // failure switches (registry_faults.h)
+    std::u16string className;  // given when the key was created
+    size_t depth = 0;          // 0 for a root, 1 for its subkeys, ...
+    bool deleted = false;      // set on the key and its whole subtree when it is deleted
+    bool enumFails = false;    // failure switches (registry_faults.h)
     bool openFails = false;
     uint64_t lastWriteTime = 0;  // in 100 ns units since 1601 (UTC), as FILETIME counts
     std::map<std::u16string, std::shared_ptr<KeyNode>, NameLess> subkeys;
@@ -38,7 +38,7 @@ struct KeyNode {
 };
 
 class RegistryLock {
-  public:
+public:
     RegistryLock();
     RegistryLock(const RegistryLock&) = delete;
     RegistryLock& operator=(const RegistryLock&) = delete;
@@ -57,8 +57,8 @@ class RegistryLock {
     // Finds or creates the key reached from base through names, creating missing
     // keys on the way. The last key gets className if it is new. Refuses, changing
     // nothing, a key that would lie deeper than kMaxKeyDepth.
-    Created create(const std::shared_ptr<KeyNode>& base,
-                   const std::vector<std::u16string_view>& names, std::u16string_view className);
+    Created create(const std::shared_ptr<KeyNode>& base, const std::vector<std::u16string_view>& names,
+                   std::u16string_view className);
 
     // Removes the subkey name of parent with everything below it; false if missing.
     bool removeSubkey(KeyNode& parent, std::u16string_view name);
@@ -71,7 +71,7 @@ class RegistryLock {
     // Empties every root (a fresh device). Keys that handles still refer to become deleted.
     void clearAll();
 
-  private:
+private:
     std::unique_lock<std::mutex> lock_;
 };
 

@@ -44,8 +44,8 @@ LONG reportValue(const RegistryValue& value, LPDWORD lpType, LPBYTE lpData, LPDW
 
 extern "C" {
 
-LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, DWORD dwType,
-                           CONST BYTE* lpData, DWORD cbData) {
+LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, DWORD dwType, CONST BYTE* lpData,
+                           DWORD cbData) {
     ValueName name = valueName(lpValueName);
     if (!name.valid) return ERROR_INVALID_PARAMETER;
     if (cbData > kMaxValueDataSize) return ERROR_INVALID_PARAMETER;
@@ -60,8 +60,8 @@ LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, D
 
 // lpData NULL with lpcbData given asks for the size only; a buffer too small gives
 // ERROR_MORE_DATA with the size needed in *lpcbData and leaves the buffer untouched.
-LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                             LPBYTE lpData, LPDWORD lpcbData) {
+LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                             LPDWORD lpcbData) {
     if (lpReserved != nullptr) return ERROR_INVALID_PARAMETER;
     if (lpData != nullptr && lpcbData == nullptr) return ERROR_INVALID_PARAMETER;
     ValueName name = valueName(lpValueName);
@@ -84,10 +84,9 @@ LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
     return lock.removeValue(*resolved.node, name.name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
-LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcbValueName,
-                          LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-    if (lpValueName == nullptr || lpcbValueName == nullptr || lpReserved != nullptr)
-        return ERROR_INVALID_PARAMETER;
+LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcbValueName, LPDWORD lpReserved,
+                          LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+    if (lpValueName == nullptr || lpcbValueName == nullptr || lpReserved != nullptr) return ERROR_INVALID_PARAMETER;
     if (lpData != nullptr && lpcbData == nullptr) return ERROR_INVALID_PARAMETER;
     RegistryLock lock;
     ResolvedKey resolved = resolveKey(hKey, lock);

@@ -15,7 +15,7 @@
 
 namespace platform::loader {
 class Module;
-}
+}  // namespace platform::loader
 
 namespace platform::resources {
 

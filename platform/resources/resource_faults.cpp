@@ -8,9 +8,8 @@ namespace platform::resources {
 
 void ResourceFaults::setStringMissing(std::u16string_view moduleName, UINT id, bool missing) {
     std::lock_guard lock(mutex_);
-    std::erase_if(missing_, [&](const auto& entry) {
-        return entry.second == id && files::sameName(entry.first, moduleName);
-    });
+    std::erase_if(missing_,
+                  [&](const auto& entry) { return entry.second == id && files::sameName(entry.first, moduleName); });
     if (missing) missing_.emplace_back(moduleName, id);
 }
 

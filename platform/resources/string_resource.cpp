@@ -22,7 +22,8 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
     }
     auto block = findResourceData(hInstance, RT_STRING, MAKEINTRESOURCE((uID >> 4) + 1));
     if (!block) return 0;
-    if (auto module = moduleForResources(hInstance); module && resourceFaults().stringMissing(module->fileName(), uID)) {
+    if (auto module = moduleForResources(hInstance);
+        module && resourceFaults().stringMissing(module->fileName(), uID)) {
         platform::kernel::setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }

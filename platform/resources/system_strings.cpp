@@ -26,9 +26,9 @@ std::optional<LANGID> languageValue(HKEY root, LPCWSTR name) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, u"MUI", 0, 0, &key) != ERROR_SUCCESS) return std::nullopt;
     DWORD value = 0, type = 0, size = sizeof value;
-    const bool read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                          ERROR_SUCCESS &&
-                      type == REG_DWORD && value != 0 && value <= 0xFFFF;
+    const bool read =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD && value != 0 && value <= 0xFFFF;
     RegCloseKey(key);
     if (!read) return std::nullopt;
     return static_cast<LANGID>(value);

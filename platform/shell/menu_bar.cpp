@@ -106,7 +106,8 @@ LRESULT CALLBACK menuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             break;
         case WM_LBUTTONDOWN:
             if (state) {
-                state->pressed = buttonAt(*state, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+                state->pressed =
+                    buttonAt(*state, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
                 if (state->pressed >= 0) SetCapture(hwnd);
             }
             return 0;
@@ -131,8 +132,7 @@ LRESULT CALLBACK menuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             if (state && state->menu) DestroyMenu(state->menu);
             barStates().remove(hwnd);
             break;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

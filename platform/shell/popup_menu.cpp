@@ -120,14 +120,9 @@ LRESULT CALLBACK popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             // Another window took over: the menu is done.
             if (LOWORD(wParam) == WA_INACTIVE && state && !state->closing) PostMessageW(hwnd, WM_CLOSE, 0, 0);
             break;  // the default handling gives an activated menu the focus, for Escape
-        case WM_CLOSE:
-            closePopup(hwnd, 0);
-            return 0;
-        case WM_NCDESTROY:
-            popupStates().remove(hwnd);
-            break;
-        default:
-            break;
+        case WM_CLOSE: closePopup(hwnd, 0); return 0;
+        case WM_NCDESTROY: popupStates().remove(hwnd); break;
+        default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

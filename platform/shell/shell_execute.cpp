@@ -48,7 +48,8 @@ bool sameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
 }
 
 std::u16string unquoted(std::u16string_view text) {
-    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"') return std::u16string(text.substr(1, text.size() - 2));
+    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+        return std::u16string(text.substr(1, text.size() - 2));
     return std::u16string(text);
 }
 
@@ -89,7 +90,8 @@ std::pair<std::u16string, std::u16string> splitCommand(std::u16string_view line)
     std::u16string program;
     if (!line.empty() && line.front() == u'"') {
         end = line.find(u'"', 1);
-        program = std::u16string(line.substr(1, end == std::u16string_view::npos ? std::u16string_view::npos : end - 1));
+        program =
+            std::u16string(line.substr(1, end == std::u16string_view::npos ? std::u16string_view::npos : end - 1));
         end = end == std::u16string_view::npos ? line.size() : end + 1;
     } else {
         end = line.find(u' ');
@@ -156,8 +158,8 @@ extern "C" BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO lpExecInfo) {
     if (!CreateProcessW(command.program.c_str(), command.arguments.c_str(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, nullptr, &process)) {
         const DWORD error = GetLastError();
-        return fail(info, error, error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SE_ERR_FNF
-                                                                                                : SE_ERR_ACCESSDENIED);
+        return fail(info, error,
+                    error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SE_ERR_FNF : SE_ERR_ACCESSDENIED);
     }
     auto started = platform::kernel::findProcess(process.dwProcessId);
     recordLaunch(Launch{started ? started->imagePath : command.program, command.arguments, command.document,

@@ -20,7 +20,7 @@ namespace {
 
 // Where formatted units go. Every unit is counted; a sink may store fewer.
 class Sink {
-  public:
+public:
     virtual ~Sink() = default;
     void append(std::u16string_view s) {
         store(s.data(), s.size());
@@ -32,11 +32,11 @@ class Sink {
     }
     size_t produced() const { return produced_; }
 
-  protected:
+protected:
     // How many more units this sink keeps.
     size_t room(size_t capacity) const { return produced_ < capacity ? capacity - produced_ : 0; }
 
-  private:
+private:
     virtual void store(const WCHAR* s, size_t n) = 0;
     virtual void storeRepeated(WCHAR c, size_t n) = 0;
     void count(size_t n) { produced_ = n > SIZE_MAX - produced_ ? SIZE_MAX : produced_ + n; }
@@ -45,10 +45,10 @@ class Sink {
 };
 
 class ArraySink final : public Sink {
-  public:
+public:
     ArraySink(WCHAR* out, size_t capacity) : out_(out), capacity_(out ? capacity : 0) {}
 
-  private:
+private:
     void store(const WCHAR* s, size_t n) override {
         n = std::min(n, room(capacity_));
         std::copy_n(s, n, out_ + produced());
@@ -63,10 +63,10 @@ class ArraySink final : public Sink {
 };
 
 class StringSink final : public Sink {
-  public:
+public:
     StringSink(std::u16string& out, size_t maxLength) : out_(out), max_(maxLength) {}
 
-  private:
+private:
     void store(const WCHAR* s, size_t n) override { out_.append(s, std::min(n, room(max_))); }
     void storeRepeated(WCHAR c, size_t n) override { out_.append(std::min(n, room(max_)), c); }
 
@@ -113,18 +113,12 @@ size_t parseNumber(const WCHAR*& p) {
 Spec parseSpec(const WCHAR*& p, Arguments& args) {
     Spec spec;
     for (;; ++p) {
-        if (*p == u'-')
-            spec.left = true;
-        else if (*p == u'+')
-            spec.plus = true;
-        else if (*p == u' ')
-            spec.space = true;
-        else if (*p == u'#')
-            spec.alternate = true;
-        else if (*p == u'0')
-            spec.zero = true;
-        else
-            break;
+        if (*p == u'-') spec.left = true;
+        else if (*p == u'+') spec.plus = true;
+        else if (*p == u' ') spec.space = true;
+        else if (*p == u'#') spec.alternate = true;
+        else if (*p == u'0') spec.zero = true;
+        else break;
     }
     if (*p == u'*') {
         ++p;
@@ -191,16 +185,15 @@ Spec parseSpec(const WCHAR*& p, Arguments& args) {
                 spec.size = Size::Pointer;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     spec.type = *p;
     return spec;
 }
 
 // Writes prefix, zeros and body padded to the field width.
-void emitField(Sink& out, const Spec& spec, std::u16string_view prefix, size_t zeros,
-               std::u16string_view body, bool zeroPadAllowed) {
+void emitField(Sink& out, const Spec& spec, std::u16string_view prefix, size_t zeros, std::u16string_view body,
+               bool zeroPadAllowed) {
     const size_t length = prefix.size() + zeros + body.size();
     const size_t pad = spec.width > length ? spec.width - length : 0;
     if (spec.left) {
@@ -222,34 +215,24 @@ void emitField(Sink& out, const Spec& spec, std::u16string_view prefix, size_t z
 
 int64_t fetchSigned(const Spec& spec, Arguments& args) {
     switch (spec.size) {
-        case Size::Char:
-            return static_cast<signed char>(va_arg(args.list, int));
-        case Size::Short:
-            return static_cast<short>(va_arg(args.list, int));
+        case Size::Char: return static_cast<signed char>(va_arg(args.list, int));
+        case Size::Short: return static_cast<short>(va_arg(args.list, int));
         case Size::Int64:
-        case Size::LongDouble:
-            return va_arg(args.list, long long);
-        case Size::Pointer:
-            return va_arg(args.list, intptr_t);
-        case Size::Int:
-            break;
+        case Size::LongDouble: return va_arg(args.list, long long);
+        case Size::Pointer: return va_arg(args.list, intptr_t);
+        case Size::Int: break;
     }
     return va_arg(args.list, int);
 }
 
 uint64_t fetchUnsigned(const Spec& spec, Arguments& args) {
     switch (spec.size) {
-        case Size::Char:
-            return static_cast<unsigned char>(va_arg(args.list, unsigned));
-        case Size::Short:
-            return static_cast<unsigned short>(va_arg(args.list, unsigned));
+        case Size::Char: return static_cast<unsigned char>(va_arg(args.list, unsigned));
+        case Size::Short: return static_cast<unsigned short>(va_arg(args.list, unsigned));
         case Size::Int64:
-        case Size::LongDouble:
-            return va_arg(args.list, unsigned long long);
-        case Size::Pointer:
-            return va_arg(args.list, uintptr_t);
-        case Size::Int:
-            break;
+        case Size::LongDouble: return va_arg(args.list, unsigned long long);
+        case Size::Pointer: return va_arg(args.list, uintptr_t);
+        case Size::Int: break;
     }
     return va_arg(args.list, unsigned);
 }
@@ -287,18 +270,13 @@ void formatInteger(Sink& out, const Spec& spec, Arguments& args) {
     if (spec.alternate && base == 8) minDigits = std::max(minDigits, count + 1);
 
     std::u16string_view prefix;
-    if (negative)
-        prefix = u"-";
-    else if (isSigned && spec.plus)
-        prefix = u"+";
-    else if (isSigned && spec.space)
-        prefix = u" ";
-    else if (spec.alternate && base == 16 && !isPointer && magnitude != 0)
-        prefix = upper ? u"0X" : u"0x";
+    if (negative) prefix = u"-";
+    else if (isSigned && spec.plus) prefix = u"+";
+    else if (isSigned && spec.space) prefix = u" ";
+    else if (spec.alternate && base == 16 && !isPointer && magnitude != 0) prefix = upper ? u"0X" : u"0x";
 
     const size_t zeros = minDigits > count ? minDigits - count : 0;
-    emitField(out, spec, prefix, zeros, std::u16string_view(first, count),
-              !spec.precision.has_value());
+    emitField(out, spec, prefix, zeros, std::u16string_view(first, count), !spec.precision.has_value());
 }
 
 bool narrowText(const Spec& spec) {
@@ -356,8 +334,7 @@ void formatFloat(Sink& out, const Spec& spec, Arguments& args) {
     *c = 0;
 
     const int width = static_cast<int>(std::min<size_t>(spec.width, kFloatFieldMax));
-    const int precision =
-        static_cast<int>(std::min<size_t>(spec.precision.value_or(0), kFloatFieldMax));
+    const int precision = static_cast<int>(std::min<size_t>(spec.precision.value_or(0), kFloatFieldMax));
     const auto print = [&](char* buffer, size_t size, auto value) {
         return spec.precision ? snprintf(buffer, size, conversion, width, precision, value)
                               : snprintf(buffer, size, conversion, width, value);
@@ -369,8 +346,8 @@ void formatFloat(Sink& out, const Spec& spec, Arguments& args) {
         text.pop_back();
         return text;
     };
-    const std::string text = spec.size == Size::LongDouble ? render(va_arg(args.list, long double))
-                                                           : render(va_arg(args.list, double));
+    const std::string text =
+        spec.size == Size::LongDouble ? render(va_arg(args.list, long double)) : render(va_arg(args.list, double));
     // The host's rendering of a number is ASCII.
     out.append(std::u16string(text.begin(), text.end()));
 }
@@ -385,25 +362,18 @@ void formatAll(Sink& out, const WCHAR* format, Arguments& args) {
         ++p;  // the '%'
         const Spec spec = parseSpec(p, args);
         switch (spec.type) {
-            case 0:
-                return;  // the format ended inside a conversion
+            case 0: return;  // the format ended inside a conversion
             case u'd':
             case u'i':
             case u'u':
             case u'o':
             case u'x':
             case u'X':
-            case u'p':
-                formatInteger(out, spec, args);
-                break;
+            case u'p': formatInteger(out, spec, args); break;
             case u'c':
-            case u'C':
-                formatChar(out, spec, args);
-                break;
+            case u'C': formatChar(out, spec, args); break;
             case u's':
-            case u'S':
-                formatString(out, spec, args);
-                break;
+            case u'S': formatString(out, spec, args); break;
             case u'e':
             case u'E':
             case u'f':
@@ -411,15 +381,9 @@ void formatAll(Sink& out, const WCHAR* format, Arguments& args) {
             case u'g':
             case u'G':
             case u'a':
-            case u'A':
-                formatFloat(out, spec, args);
-                break;
-            case u'n':
-                (void)va_arg(args.list, void*);
-                break;
-            default:
-                out.append(std::u16string_view(&spec.type, 1));
-                break;
+            case u'A': formatFloat(out, spec, args); break;
+            case u'n': (void)va_arg(args.list, void*); break;
+            default: out.append(std::u16string_view(&spec.type, 1)); break;
         }
         ++p;
     }

@@ -74,6 +74,4 @@ int iswspace(WCHAR c) {
 
 int iswdigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
-int iswxdigit(WCHAR c) {
-    return iswdigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+int iswxdigit(WCHAR c) { return iswdigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }

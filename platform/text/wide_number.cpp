@@ -44,8 +44,7 @@ Scanned scanInteger(const WCHAR* s, int base, Limit limitFor) {
     if (*p == u'+' || *p == u'-') r.negative = *p++ == u'-';
     // "0x" counts as a prefix only when a hex digit follows; otherwise the
     // "0" alone is the number and the end points at the 'x'.
-    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') &&
-        iswxdigit(p[2])) {
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && iswxdigit(p[2])) {
         p += 2;
         base = 16;
     } else if (base == 0) {
@@ -73,8 +72,7 @@ void setEnd(WCHAR** end, const Scanned& r) {
 }  // namespace
 
 long wcstol(const WCHAR* s, WCHAR** end, int base) {
-    const Scanned r =
-        scanInteger(s, base, [](bool negative) { return negative ? kLongMinMagnitude : kLongMax; });
+    const Scanned r = scanInteger(s, base, [](bool negative) { return negative ? kLongMinMagnitude : kLongMax; });
     setEnd(end, r);
     const auto magnitude = static_cast<int64_t>(r.magnitude);
     return static_cast<long>(r.negative ? -magnitude : magnitude);

@@ -76,13 +76,9 @@ WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, size_t count) {
 }
 
 int wcscmp(const WCHAR* a, const WCHAR* b) { return compareText(a, b, kNoLimit, exact); }
-int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) {
-    return compareText(a, b, count, exact);
-}
+int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count) { return compareText(a, b, count, exact); }
 int _wcsicmp(const WCHAR* a, const WCHAR* b) { return compareText(a, b, kNoLimit, lowered); }
-int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) {
-    return compareText(a, b, count, lowered);
-}
+int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) { return compareText(a, b, count, lowered); }
 
 // The terminator is part of the string: searching for 0 finds it.
 const WCHAR* wcschr(const WCHAR* s, WCHAR c) {
@@ -93,9 +89,7 @@ const WCHAR* wcschr(const WCHAR* s, WCHAR c) {
     }
 }
 
-WCHAR* wcschr(WCHAR* s, WCHAR c) {
-    return const_cast<WCHAR*>(wcschr(static_cast<const WCHAR*>(s), c));
-}
+WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcschr(static_cast<const WCHAR*>(s), c)); }
 
 const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) {
     if (!s) return nullptr;
@@ -106,9 +100,7 @@ const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) {
     }
 }
 
-WCHAR* wcsrchr(WCHAR* s, WCHAR c) {
-    return const_cast<WCHAR*>(wcsrchr(static_cast<const WCHAR*>(s), c));
-}
+WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcsrchr(static_cast<const WCHAR*>(s), c)); }
 
 // An empty sub is found at the start of s.
 const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) {
@@ -120,6 +112,4 @@ const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) {
     return n == 0 ? s : nullptr;
 }
 
-WCHAR* wcsstr(WCHAR* s, const WCHAR* sub) {
-    return const_cast<WCHAR*>(wcsstr(static_cast<const WCHAR*>(s), sub));
-}
+WCHAR* wcsstr(WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(wcsstr(static_cast<const WCHAR*>(s), sub)); }

@@ -16,8 +16,8 @@ bool matches(const ACCEL& entry, const MSG& msg) {
     if (virtualKey) {
         if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
         if (entry.key != static_cast<WORD>(msg.wParam)) return false;
-        return held(VK_CONTROL) == ((entry.fVirt & FCONTROL) != 0) &&
-               held(VK_SHIFT) == ((entry.fVirt & FSHIFT) != 0) && held(VK_MENU) == ((entry.fVirt & FALT) != 0);
+        return held(VK_CONTROL) == ((entry.fVirt & FCONTROL) != 0) && held(VK_SHIFT) == ((entry.fVirt & FSHIFT) != 0) &&
+            held(VK_MENU) == ((entry.fVirt & FALT) != 0);
     }
     if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
     if (entry.key != static_cast<WORD>(msg.wParam)) return false;

@@ -73,8 +73,7 @@ void ownerDraw(HWND hwnd, HDC dc, UINT action) {
     // The background in the parent's colours first, as the owner may draw only a part.
     HBRUSH brush = controlColors(hwnd, dc, WM_CTLCOLORBTN);
     if (action == ODA_DRAWENTIRE) FillRect(dc, &item.rcItem, brush);
-    if (HWND parent = GetParent(hwnd))
-        SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    if (HWND parent = GetParent(hwnd)) SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
 }
 
 void drawPush(HWND hwnd, HDC dc, const RECT& client, DWORD style, LONG_PTR state) {
@@ -153,7 +152,7 @@ void setCheck(HWND hwnd, WPARAM check) {
     if (!isCheckType(type) && !isRadioType(type)) return;
     if (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) check = BST_CHECKED;
     const LONG_PTR state = (stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_CHECKED | BST_INDETERMINATE)) |
-                           static_cast<LONG_PTR>(check & (BST_CHECKED | BST_INDETERMINATE));
+        static_cast<LONG_PTR>(check & (BST_CHECKED | BST_INDETERMINATE));
     setState(hwnd, state);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -171,19 +170,17 @@ void checkRadioInGroup(HWND hwnd) {
 
 void click(HWND hwnd) {
     switch (typeOf(hwnd)) {
-        case BS_AUTOCHECKBOX:
-            setCheck(hwnd, (stateOf(hwnd) & BST_CHECKED) ? BST_UNCHECKED : BST_CHECKED);
-            break;
+        case BS_AUTOCHECKBOX: setCheck(hwnd, (stateOf(hwnd) & BST_CHECKED) ? BST_UNCHECKED : BST_CHECKED); break;
         case BS_AUTO3STATE: {
             const LONG_PTR check = stateOf(hwnd) & (BST_CHECKED | BST_INDETERMINATE);
-            setCheck(hwnd, check == BST_UNCHECKED ? BST_CHECKED : check == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED);
+            setCheck(hwnd,
+                     check == BST_UNCHECKED     ? BST_CHECKED
+                         : check == BST_CHECKED ? BST_INDETERMINATE
+                                                : BST_UNCHECKED);
             break;
         }
-        case BS_AUTORADIOBUTTON:
-            checkRadioInGroup(hwnd);
-            break;
-        default:
-            break;
+        case BS_AUTORADIOBUTTON: checkRadioInGroup(hwnd); break;
+        default: break;
     }
     if (HWND parent = GetParent(hwnd))
         SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
@@ -230,8 +227,7 @@ LRESULT CALLBACK buttonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_CREATE:
             if (typeOf(hwnd) == BS_GROUPBOX) setHitTransparent(hwnd, true);
             return 0;
-        case WM_GETDLGCODE:
-            return dialogCode(hwnd);
+        case WM_GETDLGCODE: return dialogCode(hwnd);
         case WM_LBUTTONDOWN:
             setState(hwnd, stateOf(hwnd) | kTracking);
             SetCapture(hwnd);
@@ -240,15 +236,16 @@ LRESULT CALLBACK buttonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_MOUSEMOVE:
             if (stateOf(hwnd) & kTracking)
-                setPushed(hwnd, onButton(hwnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
+                setPushed(hwnd,
+                          onButton(hwnd,
+                                   POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
             return 0;
         case WM_LBUTTONUP:
-            release(hwnd, onButton(hwnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
+            release(hwnd,
+                    onButton(hwnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
             return 0;
         case WM_CAPTURECHANGED:
-        case WM_CANCELMODE:
-            release(hwnd, false);
-            return 0;
+        case WM_CANCELMODE: release(hwnd, false); return 0;
         case WM_KEYDOWN:
             if (wParam == VK_SPACE) {
                 setState(hwnd, stateOf(hwnd) | kTracking);
@@ -271,9 +268,7 @@ LRESULT CALLBACK buttonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             release(hwnd, false);
             redraw(hwnd, ODA_FOCUS);
             return 0;
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_SETTEXT: {
             const LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
             InvalidateRect(hwnd, nullptr, FALSE);
@@ -283,18 +278,11 @@ LRESULT CALLBACK buttonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             SetWindowLongPtrW(hwnd, kFontCell, static_cast<LONG_PTR>(wParam));
             if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
-        case WM_GETFONT:
-            return GetWindowLongPtrW(hwnd, kFontCell);
-        case BM_GETCHECK:
-            return stateOf(hwnd) & (BST_CHECKED | BST_INDETERMINATE);
-        case BM_SETCHECK:
-            setCheck(hwnd, wParam);
-            return 0;
-        case BM_GETSTATE:
-            return stateOf(hwnd) & (BST_CHECKED | BST_INDETERMINATE | BST_PUSHED | BST_FOCUS);
-        case BM_SETSTATE:
-            setPushed(hwnd, wParam != 0);
-            return 0;
+        case WM_GETFONT: return GetWindowLongPtrW(hwnd, kFontCell);
+        case BM_GETCHECK: return stateOf(hwnd) & (BST_CHECKED | BST_INDETERMINATE);
+        case BM_SETCHECK: setCheck(hwnd, wParam); return 0;
+        case BM_GETSTATE: return stateOf(hwnd) & (BST_CHECKED | BST_INDETERMINATE | BST_PUSHED | BST_FOCUS);
+        case BM_SETSTATE: setPushed(hwnd, wParam != 0); return 0;
         case BM_SETSTYLE: {
             const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
             SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
@@ -304,8 +292,7 @@ LRESULT CALLBACK buttonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case BM_CLICK:
             if (IsWindowEnabled(hwnd)) click(hwnd);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;  // the whole button is drawn on WM_PAINT
+        case WM_ERASEBKGND: return 1;  // the whole button is drawn on WM_PAINT
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -313,8 +300,7 @@ LRESULT CALLBACK buttonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             EndPaint(hwnd, &ps);
             return 0;
         }
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

@@ -27,19 +27,19 @@ struct SystemCursor {
     CursorKind kind;
 };
 constexpr std::array<SystemCursor, 6> kSystemCursors{{{32512, CursorKind::Arrow},
-                                                       {32513, CursorKind::Arrow},
-                                                       {32514, CursorKind::Wait},
-                                                       {32515, CursorKind::Arrow},
-                                                       {32516, CursorKind::Arrow},
-                                                       {32650, CursorKind::Wait}}};
+                                                      {32513, CursorKind::Arrow},
+                                                      {32514, CursorKind::Wait},
+                                                      {32515, CursorKind::Arrow},
+                                                      {32516, CursorKind::Arrow},
+                                                      {32650, CursorKind::Wait}}};
 
 // One handle per system cursor, owned by no process.
 HCURSOR systemCursor(size_t index) {
     static const auto* handles = [] {
         auto* made = new std::array<HCURSOR, kSystemCursors.size()>{};
         for (size_t i = 0; i < kSystemCursors.size(); ++i)
-            (*made)[i] = static_cast<HCURSOR>(
-                kernel::handleTable().insert(std::make_shared<Cursor>(kSystemCursors[i].kind), 0));
+            (*made)[i] =
+                static_cast<HCURSOR>(kernel::handleTable().insert(std::make_shared<Cursor>(kSystemCursors[i].kind), 0));
         return made;
     }();
     return (*handles)[index];

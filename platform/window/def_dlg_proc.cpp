@@ -15,7 +15,7 @@ namespace {
 
 bool returnsProcedureValue(UINT message) {
     return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_INITDIALOG ||
-           message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
+        message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
 }
 
 // DWL_MSGRESULT, when the window has the dialog's words.
@@ -47,9 +47,10 @@ void restoreFocus(HWND dialog, DialogState& state) {
 }
 
 LRESULT eraseBackground(HWND dialog, HDC dc) {
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(dialog)));
-    if (!brush || GetObjectType(brush) != OBJ_BRUSH) return DefWindowProcW(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog)));
+    if (!brush || GetObjectType(brush) != OBJ_BRUSH)
+        return DefWindowProcW(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
     GetClientRect(dialog, &client);
     FillRect(dc, &client, brush);
@@ -71,8 +72,7 @@ LRESULT defaultHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     auto state = dialogStateOf(dialog);
     if (!state) return DefWindowProcW(dialog, message, wParam, lParam);
     switch (message) {
-        case WM_ERASEBKGND:
-            return eraseBackground(dialog, reinterpret_cast<HDC>(wParam));
+        case WM_ERASEBKGND: return eraseBackground(dialog, reinterpret_cast<HDC>(wParam));
         case WM_CLOSE: {
             HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (cancel && !IsWindowEnabled(cancel)) return 0;
@@ -87,16 +87,12 @@ LRESULT defaultHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
                 state->focus = focus;
             }
             return 0;
-        case WM_SETFOCUS:
-            restoreFocus(dialog, *state);
-            return 0;
+        case WM_SETFOCUS: restoreFocus(dialog, *state); return 0;
         case DM_GETDEFID: {
             WindowLock lock(windowLock());
             return state->defaultId ? MAKELRESULT(state->defaultId, DC_HASDEFID) : 0;
         }
-        case DM_SETDEFID:
-            setDefaultId(dialog, *state, static_cast<WORD>(wParam));
-            return TRUE;
+        case DM_SETDEFID: setDefaultId(dialog, *state, static_cast<WORD>(wParam)); return TRUE;
         case WM_GETFONT: {
             WindowLock lock(windowLock());
             return reinterpret_cast<LRESULT>(state->font);
@@ -117,8 +113,7 @@ LRESULT defaultHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             if (owned) DeleteObject(owned);
             return DefWindowProcW(dialog, message, wParam, lParam);
         }
-        default:
-            return DefWindowProcW(dialog, message, wParam, lParam);
+        default: return DefWindowProcW(dialog, message, wParam, lParam);
     }
 }
 

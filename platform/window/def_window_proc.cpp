@@ -74,8 +74,8 @@ void pressCaption(HWND hwnd, WPARAM hit) {
     WindowLock lock(windowLock());
     if (auto window = findWindow(hwnd))
         window->ncPressed = (hit == HTCLOSE || hit == static_cast<WPARAM>(kHitOkButton) || hit == HTHELP)
-                                ? static_cast<LRESULT>(hit)
-                                : HTNOWHERE;
+            ? static_cast<LRESULT>(hit)
+            : HTNOWHERE;
 }
 
 // A caption button acts when the tap is released on the button it went down on.
@@ -109,7 +109,8 @@ void positionChanged(HWND hwnd, const WINDOWPOS* pos) {
     }
     if (!(pos->flags & SWP_NOMOVE)) sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(clientOrigin.x, clientOrigin.y));
     if (!(pos->flags & SWP_NOSIZE))
-        sendMessage(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(clientSize.cx, clientSize.cy));
+        sendMessage(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                    MAKELPARAM(clientSize.cx, clientSize.cy));
 }
 
 // A control's colours when its parent leaves WM_CTLCOLOR* to the default:
@@ -122,15 +123,9 @@ LRESULT defaultControlColors(UINT message, HDC dc) {
             background = COLOR_STATIC;
             break;
         case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-            background = COLOR_WINDOW;
-            break;
-        case WM_CTLCOLORSCROLLBAR:
-            background = COLOR_SCROLLBAR;
-            break;
-        case WM_CTLCOLORBTN:
-            text = COLOR_BTNTEXT;
-            break;
+        case WM_CTLCOLORLISTBOX: background = COLOR_WINDOW; break;
+        case WM_CTLCOLORSCROLLBAR: background = COLOR_SCROLLBAR; break;
+        case WM_CTLCOLORBTN: text = COLOR_BTNTEXT; break;
         default:  // dialogs and message boxes
             break;
     }
@@ -155,15 +150,10 @@ LRESULT swapIcon(HWND hwnd, WPARAM which, HICON icon, bool set) {
 
 extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     switch (Msg) {
-        case WM_NCCREATE:
-            return TRUE;
-        case WM_CLOSE:
-            DestroyWindow(hWnd);
-            return 0;
-        case WM_SETTEXT:
-            return setText(hWnd, reinterpret_cast<LPCWSTR>(lParam));
-        case WM_GETTEXT:
-            return getText(hWnd, wParam, reinterpret_cast<LPWSTR>(lParam));
+        case WM_NCCREATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(hWnd); return 0;
+        case WM_SETTEXT: return setText(hWnd, reinterpret_cast<LPCWSTR>(lParam));
+        case WM_GETTEXT: return getText(hWnd, wParam, reinterpret_cast<LPWSTR>(lParam));
         case WM_GETTEXTLENGTH: {
             WindowLock lock(windowLock());
             auto window = findWindow(hWnd);
@@ -174,27 +164,18 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
             if (BeginPaint(hWnd, &ps)) EndPaint(hWnd, &ps);
             return 0;
         }
-        case WM_ERASEBKGND:
-            return eraseBackground(hWnd, reinterpret_cast<HDC>(wParam));
-        case WM_NCPAINT:
-            return paintFrameNow(hWnd);
-        case WM_NCHITTEST:
-            return hitTest(hWnd, lParam);
-        case WM_NCLBUTTONDOWN:
-            pressCaption(hWnd, wParam);
-            return 0;
-        case WM_NCLBUTTONUP:
-            releaseCaption(hWnd, wParam);
-            return 0;
+        case WM_ERASEBKGND: return eraseBackground(hWnd, reinterpret_cast<HDC>(wParam));
+        case WM_NCPAINT: return paintFrameNow(hWnd);
+        case WM_NCHITTEST: return hitTest(hWnd, lParam);
+        case WM_NCLBUTTONDOWN: pressCaption(hWnd, wParam); return 0;
+        case WM_NCLBUTTONUP: releaseCaption(hWnd, wParam); return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) sendMessage(hWnd, WM_CLOSE, 0, 0);
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hWnd);
             return 0;
-        case WM_WINDOWPOSCHANGED:
-            positionChanged(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
-            return 0;
+        case WM_WINDOWPOSCHANGED: positionChanged(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
         case WM_CANCELMODE:
             if (GetCapture() == hWnd) ReleaseCapture();
             return 0;
@@ -204,13 +185,9 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC:
-            return defaultControlColors(Msg, reinterpret_cast<HDC>(wParam));
-        case WM_SETICON:
-            return swapIcon(hWnd, wParam, reinterpret_cast<HICON>(lParam), true);
-        case WM_GETICON:
-            return swapIcon(hWnd, wParam, nullptr, false);
-        default:
-            return 0;
+        case WM_CTLCOLORSTATIC: return defaultControlColors(Msg, reinterpret_cast<HDC>(wParam));
+        case WM_SETICON: return swapIcon(hWnd, wParam, reinterpret_cast<HICON>(lParam), true);
+        case WM_GETICON: return swapIcon(hWnd, wParam, nullptr, false);
+        default: return 0;
     }
 }

@@ -18,14 +18,14 @@
 namespace platform::window {
 
 struct DialogState {
-    DLGPROC proc = nullptr;      // used when the class has no DWL_DLGPROC word
-    HFONT font = nullptr;        // the template's font (WM_GETFONT)
-    bool ownsFont = false;       // made from the template: deleted with the dialog
-    SIZE baseUnits{0, 0};        // horizontal and vertical base units in pixels
-    HWND focus = nullptr;        // the control that gets the focus when the dialog is activated
-    WORD defaultId = 0;          // DM_SETDEFID's id; 0: none set
+    DLGPROC proc = nullptr;  // used when the class has no DWL_DLGPROC word
+    HFONT font = nullptr;    // the template's font (WM_GETFONT)
+    bool ownsFont = false;   // made from the template: deleted with the dialog
+    SIZE baseUnits{0, 0};    // horizontal and vertical base units in pixels
+    HWND focus = nullptr;    // the control that gets the focus when the dialog is activated
+    WORD defaultId = 0;      // DM_SETDEFID's id; 0: none set
     bool modal = false;
-    bool ended = false;          // EndDialog was called
+    bool ended = false;  // EndDialog was called
     INT_PTR result = 0;
     bool messageBox = false;
 };
@@ -40,8 +40,8 @@ DLGPROC dialogProcedureOf(HWND hwnd);
 // template order with their font, WM_INITDIALOG sent, then shown when the
 // template asks for WS_VISIBLE (unless showLater). Null on failure with the
 // last error set. Thread: the caller's, which owns the dialog.
-HWND createDialogFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner,
-                              DLGPROC proc, LPARAM initParam, bool modal, bool showLater);
+HWND createDialogFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner, DLGPROC proc,
+                              LPARAM initParam, bool modal, bool showLater);
 
 // Runs the modal loop of a dialog of the calling thread until EndDialog (or
 // WM_QUIT, which is posted again), the owner disabled meanwhile; then

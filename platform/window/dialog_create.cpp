@@ -96,11 +96,10 @@ bool createControls(HWND dialog, const DialogTemplate& t, HINSTANCE instance, SI
         const bool numberedTitle = item.title.kind == TemplateName::Kind::Number;
         LPCWSTR title = item.title.kind == TemplateName::Kind::Text ? item.title.text.c_str() : u"";
         LPVOID data = item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data());
-        HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, className, title,
-                                       (item.style | WS_CHILD) & ~WS_POPUP, r.left, r.top, r.right - r.left,
-                                       r.bottom - r.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id & 0xFFFF)), instance,
-                                       data);
+        HWND control =
+            CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, className, title, (item.style | WS_CHILD) & ~WS_POPUP,
+                            r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id & 0xFFFF)), instance, data);
         if (!control) return false;
         if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (numberedTitle && sameClassName(className, u"Static")) loadStaticImage(control, item, instance);
@@ -117,8 +116,8 @@ RECT dialogUnitsToPixels(const RECT& units, SIZE baseUnits) {
                 scale(units.right, baseUnits.cx, 4), scale(units.bottom, baseUnits.cy, 8)};
 }
 
-HWND createDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc,
-                              LPARAM initParam, bool modal, bool showLater) {
+HWND createDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM initParam,
+                              bool modal, bool showLater) {
     if (owner && !resolveWindow(owner)) return nullptr;
     auto state = std::make_shared<DialogState>();
     state->modal = modal;
@@ -135,13 +134,14 @@ HWND createDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND 
         WindowLock lock(windowLock());
         if (auto window = findWindow(owner)) ownerTop = topLevelOf(*window).handle;
     }
-    const RECT place = (t.style & WS_CHILD) ? dialogUnitsToPixels(RECT{t.x, t.y, t.x + t.cx, t.y + t.cy}, state->baseUnits)
-                                            : placeDialog(t, state->baseUnits, ownerTop);
+    const RECT place = (t.style & WS_CHILD)
+        ? dialogUnitsToPixels(RECT{t.x, t.y, t.x + t.cx, t.y + t.cy}, state->baseUnits)
+        : placeDialog(t, state->baseUnits, ownerTop);
     DWORD style = t.style & ~WS_VISIBLE;
     if (!(style & WS_CHILD)) style |= WS_POPUP;
-    HWND dialog = CreateWindowExW(t.exStyle, classNameOf(t.windowClass), t.title.c_str(), style, place.left,
-                                  place.top, place.right - place.left, place.bottom - place.top, ownerTop, nullptr,
-                                  instance, nullptr);
+    HWND dialog =
+        CreateWindowExW(t.exStyle, classNameOf(t.windowClass), t.title.c_str(), style, place.left, place.top,
+                        place.right - place.left, place.bottom - place.top, ownerTop, nullptr, instance, nullptr);
     if (!dialog) {
         if (state->ownsFont) DeleteObject(state->font);
         return nullptr;
@@ -240,8 +240,8 @@ std::optional<DialogTemplate> templateFromMemory(LPCDLGTEMPLATEW data) {
         setLastError(ERROR_INVALID_PARAMETER);
         return std::nullopt;
     }
-    auto parsed = parseDialogTemplate(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data), kIndirectTemplateLimit));
+    auto parsed =
+        parseDialogTemplate(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data), kIndirectTemplateLimit));
     if (!parsed) setLastError(ERROR_INVALID_DATA);
     return parsed;
 }

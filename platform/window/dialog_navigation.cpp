@@ -116,9 +116,8 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     if (!lpMsg || !hDlg || !IsWindow(hDlg)) return FALSE;
     if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) return FALSE;
 
-    const LRESULT code = lpMsg->hwnd ? SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam,
-                                                    reinterpret_cast<LPARAM>(lpMsg))
-                                     : 0;
+    const LRESULT code =
+        lpMsg->hwnd ? SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg)) : 0;
     if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
         if (lpMsg->message == WM_KEYDOWN) {
             const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -132,17 +131,13 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                 case VK_RIGHT:
                 case VK_DOWN:
                     if (code & DLGC_WANTARROWS) break;
-                    moveFocus(hDlg, GetNextDlgGroupItem(hDlg, GetFocus(),
-                                                        lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP));
+                    moveFocus(hDlg,
+                              GetNextDlgGroupItem(hDlg, GetFocus(),
+                                                  lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP));
                     return TRUE;
-                case VK_RETURN:
-                    pressDefault(hDlg, GetFocus());
-                    return TRUE;
-                case VK_ESCAPE:
-                    pressCancel(hDlg);
-                    return TRUE;
-                default:
-                    break;
+                case VK_RETURN: pressDefault(hDlg, GetFocus()); return TRUE;
+                case VK_ESCAPE: pressCancel(hDlg); return TRUE;
+                default: break;
             }
         } else if (lpMsg->message == WM_CHAR && !(code & DLGC_WANTCHARS) &&
                    (lpMsg->wParam == VK_TAB || lpMsg->wParam == VK_RETURN || lpMsg->wParam == VK_ESCAPE)) {

@@ -45,8 +45,8 @@ void frameChanged(Window* window) {
 }  // namespace
 
 bool canActivate(const Window& window) {
-    return !window.isChild() && !window.destroying && !window.destroyed && isShowing(window) &&
-           window.enabledStyle() && !(window.exStyle & WS_EX_NOACTIVATE) && window.queue;
+    return !window.isChild() && !window.destroying && !window.destroyed && isShowing(window) && window.enabledStyle() &&
+        !(window.exStyle & WS_EX_NOACTIVATE) && window.queue;
 }
 
 void raiseGroup(Window& window) {

@@ -31,8 +31,7 @@ void raiseGroup(Window& window);
 // Activates a top-level window in its thread's queue (null: deactivates).
 // how is WA_ACTIVE or WA_CLICKACTIVE. With foreground, the window's thread
 // becomes the foreground thread and the group comes to the top.
-void activateWindow(ThreadQueue& queue, Window* window, WORD how, bool foreground,
-                    NotificationBatch& batch);
+void activateWindow(ThreadQueue& queue, Window* window, WORD how, bool foreground, NotificationBatch& batch);
 
 // SetForegroundWindow's work: reactivatePopup picks the window's last active
 // owned pop-up when it is still there to activate.

@@ -16,8 +16,7 @@ namespace {
 using Glyph = std::array<const char*, 7>;
 constexpr Glyph kCloseGlyph = {"#.......#", ".#.....#.", "..#...#..", "...#.#...",
                                "..#...#..", ".#.....#.", "#.......#"};
-constexpr Glyph kOkGlyph = {".###.#..#", "#...##.#.", "#...###..", "#...##...",
-                            "#...###..", "#...##.#.", ".###.#..#"};
+constexpr Glyph kOkGlyph = {".###.#..#", "#...##.#.", "#...###..", "#...##...", "#...###..", "#...##.#.", ".###.#..#"};
 constexpr Glyph kHelpGlyph = {"...###...", "..#...#..", "......#..", ".....#...",
                               "....#....", ".........", "....#...."};
 
@@ -60,9 +59,9 @@ struct Painter {
 void paintTitle(Window& window, const gdi::DrawTarget& whole, const RECT& captionArea, bool active) {
     if (window.text.empty() || rectEmpty(captionArea)) return;
     gdi::DrawTarget target = whole;
-    target.clip = whole.clip.intersected(gdi::Region(RECT{captionArea.left + whole.origin.x, captionArea.top + whole.origin.y,
-                                                          captionArea.right + whole.origin.x,
-                                                          captionArea.bottom + whole.origin.y}));
+    target.clip = whole.clip.intersected(
+        gdi::Region(RECT{captionArea.left + whole.origin.x, captionArea.top + whole.origin.y,
+                         captionArea.right + whole.origin.x, captionArea.bottom + whole.origin.y}));
     HDC dc = gdi::createWindowDC(target);
     if (!dc) return;
     SetBkMode(dc, TRANSPARENT);
@@ -92,9 +91,9 @@ void paintFrame(Window& window) {
 
     gdi::DrawTarget whole = drawTargetFor(window, WindowDc::Kind::Whole, nullptr);
     RECT client = clientAreaInWindow(window);
-    gdi::Region clip = whole.clip.subtracted(gdi::Region(RECT{client.left + whole.origin.x, client.top + whole.origin.y,
-                                                              client.right + whole.origin.x,
-                                                              client.bottom + whole.origin.y}));
+    gdi::Region clip =
+        whole.clip.subtracted(gdi::Region(RECT{client.left + whole.origin.x, client.top + whole.origin.y,
+                                               client.right + whole.origin.x, client.bottom + whole.origin.y}));
     // Told first: a watcher composes under the window lock, held until the frame is drawn.
     noteWindowArea(window);
     std::lock_guard lock(gdi::gdiLock());

@@ -13,10 +13,10 @@ namespace platform::window {
 
 struct Hotkey {
     HWND hwnd = nullptr;
-    DWORD threadId = 0;   // the registering thread (the receiver of a window-less hotkey)
+    DWORD threadId = 0;  // the registering thread (the receiver of a window-less hotkey)
     DWORD processId = 0;
     int id = 0;
-    UINT modifiers = 0;   // MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN, MOD_KEYUP
+    UINT modifiers = 0;  // MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN, MOD_KEYUP
     UINT vk = 0;
 };
 

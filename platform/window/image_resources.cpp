@@ -34,8 +34,8 @@ std::vector<GroupEntry> readGroup(std::span<const uint8_t> bytes) {
     for (size_t i = 0; i < count; ++i) {
         const size_t at = 6 + i * 14;
         if (at + 14 > bytes.size()) break;
-        entries.push_back(GroupEntry{bytes[at] ? bytes[at] : 256, bytes[at + 1] ? bytes[at + 1] : 256, word(at + 6),
-                                     word(at + 12)});
+        entries.push_back(
+            GroupEntry{bytes[at] ? bytes[at] : 256, bytes[at + 1] ? bytes[at + 1] : 256, word(at + 6), word(at + 12)});
     }
     return entries;
 }
@@ -121,13 +121,9 @@ HANDLE WINAPI LoadImageW(HINSTANCE hinst, LPCWSTR lpszName, UINT uType, int cxDe
         return nullptr;
     }
     switch (uType) {
-        case IMAGE_BITMAP:
-            return loadBitmap(hinst, lpszName);
-        case IMAGE_ICON:
-            return loadIcon(hinst, lpszName, cxDesired > 0 ? cxDesired : GetSystemMetrics(SM_CXICON));
-        default:
-            setLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
+        case IMAGE_BITMAP: return loadBitmap(hinst, lpszName);
+        case IMAGE_ICON: return loadIcon(hinst, lpszName, cxDesired > 0 ? cxDesired : GetSystemMetrics(SM_CXICON));
+        default: setLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
 

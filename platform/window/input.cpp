@@ -180,10 +180,10 @@ InputRecord handleTap(int x, int y, bool down) {
             if (hit == HTCLIENT) {
                 POINT origin = clientOriginOnScreen(*target);
                 msg = makeMessage(target->handle, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, mouseKeys(state().keys, down),
-                                   MAKELPARAM(x - origin.x, y - origin.y));
+                                  MAKELPARAM(x - origin.x, y - origin.y));
             } else {
-                msg = makeMessage(target->handle, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP,
-                                   static_cast<WPARAM>(hit), MAKELPARAM(x, y));
+                msg = makeMessage(target->handle, down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP, static_cast<WPARAM>(hit),
+                                  MAKELPARAM(x, y));
             }
             postInput(*target->queue, msg, snapshot);
             record.delivery = InputDelivery::Window;
@@ -214,9 +214,7 @@ const char* kindText(InputKind kind) {
 
 InputRecord tapDown(int x, int y) { return handleTap(x, y, true); }
 InputRecord tapUp(int x, int y) { return handleTap(x, y, false); }
-InputRecord deviceKey(BYTE vk, bool down) {
-    return handleKey(vk, 0, down ? 0 : KEYEVENTF_KEYUP, InputSource::Device);
-}
+InputRecord deviceKey(BYTE vk, bool down) { return handleKey(vk, 0, down ? 0 : KEYEVENTF_KEYUP, InputSource::Device); }
 InputRecord injectKey(BYTE vk, BYTE scan, DWORD flags) { return handleKey(vk, scan, flags, InputSource::Injected); }
 
 std::vector<InputRecord> inputLog() {
@@ -247,8 +245,8 @@ std::string describeInput(const InputRecord& record) {
     if (record.kind == InputKind::TapDown || record.kind == InputKind::TapUp)
         std::snprintf(head, sizeof head, "%s %d %d", kindText(record.kind), record.x, record.y);
     else
-        std::snprintf(head, sizeof head, "%s %02X%s%s", kindText(record.kind), record.vk, record.silent ? " silent" : "",
-                      record.source == InputSource::Injected ? " injected" : "");
+        std::snprintf(head, sizeof head, "%s %02X%s%s", kindText(record.kind), record.vk,
+                      record.silent ? " silent" : "", record.source == InputSource::Injected ? " injected" : "");
     char where[160];
     const std::string cls = text::toUtf8(record.targetClass);
     const unsigned long target = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record.target));
@@ -271,7 +269,8 @@ std::string describeInput(const InputRecord& record) {
 
 POINT lastPointerPosition() {
     uint64_t packed = pointer().load();
-    return POINT{static_cast<LONG>(static_cast<int32_t>(packed >> 32)), static_cast<LONG>(static_cast<int32_t>(packed))};
+    return POINT{static_cast<LONG>(static_cast<int32_t>(packed >> 32)),
+                 static_cast<LONG>(static_cast<int32_t>(packed))};
 }
 
 KeyStateArray asyncKeyState() {

@@ -36,10 +36,10 @@ struct OemKey {
     BYTE vk;
     WCHAR plain, shifted;
 };
-constexpr OemKey kOemKeys[] = {{VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'}, {VK_OEM_COMMA, u',', u'<'},
-                               {VK_OEM_MINUS, u'-', u'_'},  {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},
-                               {VK_OEM_3, u'`', u'~'},      {VK_OEM_4, u'[', u'{'},    {VK_OEM_5, u'\\', u'|'},
-                               {VK_OEM_6, u']', u'}'},      {VK_OEM_7, u'\'', u'"'}};
+constexpr OemKey kOemKeys[] = {{VK_OEM_1, u';', u':'},     {VK_OEM_PLUS, u'=', u'+'},   {VK_OEM_COMMA, u',', u'<'},
+                               {VK_OEM_MINUS, u'-', u'_'}, {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},
+                               {VK_OEM_3, u'`', u'~'},     {VK_OEM_4, u'[', u'{'},      {VK_OEM_5, u'\\', u'|'},
+                               {VK_OEM_6, u']', u'}'},     {VK_OEM_7, u'\'', u'"'}};
 
 }  // namespace
 

@@ -35,10 +35,8 @@ bool needsSend(UINT message) {
         case WM_COMPAREITEM:
         case WM_STYLECHANGING:
         case WM_STYLECHANGED:
-        case WM_NOTIFY:
-            return true;
-        default:
-            return false;
+        case WM_NOTIFY: return true;
+        default: return false;
     }
 }
 
@@ -55,9 +53,8 @@ std::vector<HWND> topLevelHandles() {
 bool ownsTimer(HWND hwnd, UINT id, TIMERPROC proc) {
     auto queue = currentQueue();
     platform::kernel::KernelLock lock(platform::kernel::kernelLock());
-    return std::any_of(queue->timers.begin(), queue->timers.end(), [&](const Timer& timer) {
-        return timer.hwnd == hwnd && timer.id == id && timer.proc == proc;
-    });
+    return std::any_of(queue->timers.begin(), queue->timers.end(),
+                       [&](const Timer& timer) { return timer.hwnd == hwnd && timer.id == id && timer.proc == proc; });
 }
 
 }  // namespace
@@ -195,8 +192,8 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
     return MAKELONG(status, status);
 }
 
-DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, CONST HANDLE* pHandles, DWORD dwMilliseconds,
-                                         DWORD dwWakeMask, DWORD dwFlags) {
+DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, CONST HANDLE* pHandles, DWORD dwMilliseconds, DWORD dwWakeMask,
+                                         DWORD dwFlags) {
     if (nCount >= MAXIMUM_WAIT_OBJECTS || (nCount && !pHandles) || (dwFlags & MWMO_WAITALL)) {
         setLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -228,12 +225,13 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, CONST HANDLE* pHandles, D
         {
             platform::kernel::KernelLock lock(platform::kernel::kernelLock());
             const uint64_t now = clock.nowMs();
-            if (queue->hasWakeLocked(dwWakeMask & ~static_cast<DWORD>(QS_SENDMESSAGE), now)) return WAIT_OBJECT_0 + nCount;
+            if (queue->hasWakeLocked(dwWakeMask & ~static_cast<DWORD>(QS_SENDMESSAGE), now))
+                return WAIT_OBJECT_0 + nCount;
             queue->waitMask = dwWakeMask | QS_SENDMESSAGE;
             uint64_t until = deadline;
             if (dwWakeMask & QS_TIMER) until = std::min(until, queue->nextTimerDueLocked());
             timeout = until == UINT64_MAX ? INFINITE
-                      : until <= now      ? 0
+                : until <= now            ? 0
                                           : static_cast<DWORD>(std::min<uint64_t>(until - now, INFINITE - 1));
         }
         DWORD woke = platform::kernel::waitForObjects(raw, timeout);
@@ -242,7 +240,7 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD nCount, CONST HANDLE* pHandles, D
             platform::kernel::KernelLock lock(platform::kernel::kernelLock());
             const uint64_t now = clock.nowMs();
             return queue->hasWakeLocked(dwWakeMask & ~static_cast<DWORD>(QS_SENDMESSAGE), now) ? WAIT_OBJECT_0 + nCount
-                                                                                              : WAIT_TIMEOUT;
+                                                                                               : WAIT_TIMEOUT;
         }
     }
 }

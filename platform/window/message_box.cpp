@@ -20,7 +20,7 @@ namespace platform::window {
 
 namespace {
 
-constexpr int kMargin = 8;          // around the text and the buttons, and from the screen's edges
+constexpr int kMargin = 8;  // around the text and the buttons, and from the screen's edges
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 6;
@@ -128,8 +128,8 @@ void layOut(HWND box, const BoxSpec& spec) {
     for (size_t i = 0; i < spec.buttons.size(); ++i) {
         DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
         buttonStyle |= i == spec.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        CreateWindowExW(0, u"Button", spec.buttons[i].label.c_str(), buttonStyle, x, y, kButtonWidth, kButtonHeight, box,
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.buttons[i].id)), nullptr, nullptr);
+        CreateWindowExW(0, u"Button", spec.buttons[i].label.c_str(), buttonStyle, x, y, kButtonWidth, kButtonHeight,
+                        box, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.buttons[i].id)), nullptr, nullptr);
         x += kButtonWidth + kButtonGap;
     }
     const int defaultId = spec.buttons[spec.defaultButton].id;
@@ -156,8 +156,7 @@ INT_PTR CALLBACK messageBoxProcedure(HWND box, UINT message, WPARAM wParam, LPAR
             else if (id == IDCANCEL && (spec->type & MB_TYPEMASK) == MB_OK) EndDialog(box, IDOK);
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -200,8 +199,8 @@ extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, 
     t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
     t.exStyle = (uType & MB_TOPMOST) ? WS_EX_TOPMOST : 0;
     t.title = spec.caption;
-    HWND box = createDialogFromTemplate(t, nullptr, owner, messageBoxProcedure, reinterpret_cast<LPARAM>(&spec),
-                                        true, true);
+    HWND box =
+        createDialogFromTemplate(t, nullptr, owner, messageBoxProcedure, reinterpret_cast<LPARAM>(&spec), true, true);
     if (!box) return 0;
     if (auto state = dialogStateOf(box)) {
         WindowLock lock(windowLock());

@@ -39,8 +39,7 @@ bool MessageFilter::allows(HWND window, UINT message) const {
     return allowsMessage(message);
 }
 
-ThreadQueue::ThreadQueue(std::shared_ptr<kernel::Thread> owner)
-    : thread(std::move(owner)), threadId(thread->id()) {}
+ThreadQueue::ThreadQueue(std::shared_ptr<kernel::Thread> owner) : thread(std::move(owner)), threadId(thread->id()) {}
 
 bool ThreadQueue::signaledFor(const kernel::Thread&) const {
     if (!sent.empty()) return true;

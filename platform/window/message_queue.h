@@ -25,7 +25,7 @@
 
 namespace platform::kernel {
 class Thread;
-}
+}  // namespace platform::kernel
 
 namespace platform::window {
 

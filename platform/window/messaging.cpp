@@ -46,8 +46,8 @@ std::shared_ptr<SentMessage> queueSent(ThreadQueue& target, HWND hwnd, UINT mess
     return sent;
 }
 
-LRESULT sendToOtherThread(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UINT message,
-                          WPARAM wParam, LPARAM lParam) {
+LRESULT sendToOtherThread(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
     auto self = currentQueue();
     auto sent = queueSent(*target, hwnd, message, wParam, lParam, self, std::nullopt);
     if (!sent) return 0;
@@ -125,8 +125,7 @@ bool takePaint(ThreadQueue& queue, MSG& msg, const MessageFilter& filter) {
     for (const auto& window : allWindows()) {
         if (window->queue.get() != &queue) continue;
         if (filter.hwnd && window->handle != filter.hwnd) continue;
-        if (std::find(queue.paintPending.begin(), queue.paintPending.end(), window->handle) ==
-            queue.paintPending.end())
+        if (std::find(queue.paintPending.begin(), queue.paintPending.end(), window->handle) == queue.paintPending.end())
             continue;
         msg = makeMessage(window->handle, WM_PAINT, 0, 0);
         return true;
@@ -209,8 +208,7 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return sendToOtherThread(target, hwnd, message, wParam, lParam);
 }
 
-void notifyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                  std::optional<WINDOWPOS> windowPos) {
+void notifyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<WINDOWPOS> windowPos) {
     std::shared_ptr<ThreadQueue> target;
     {
         WindowLock lock(windowLock());

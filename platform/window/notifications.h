@@ -17,8 +17,7 @@ public:
     NotificationBatch(const NotificationBatch&) = delete;
     NotificationBatch& operator=(const NotificationBatch&) = delete;
 
-    void add(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-             std::optional<WINDOWPOS> windowPos = std::nullopt) {
+    void add(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<WINDOWPOS> windowPos = std::nullopt) {
         pending_.push_back(Pending{hwnd, message, wParam, lParam, windowPos});
     }
     bool empty() const { return pending_.empty(); }

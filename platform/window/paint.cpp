@@ -146,7 +146,8 @@ void retargetDcs(Window& anyInTree) {
     forEachInSubtree(topLevelOf(anyInTree), [](Window& w) {
         for (auto& dc : w.dcs)
             gdi::retargetWindowDC(dc.dc,
-                                  drawTargetFor(w, dc.kind, dc.kind == WindowDc::Kind::Paint ? &dc.paintClip : nullptr));
+                                  drawTargetFor(w, dc.kind,
+                                                dc.kind == WindowDc::Kind::Paint ? &dc.paintClip : nullptr));
     });
 }
 

@@ -191,7 +191,8 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT lpPaint) {
     lpPaint->hdc = dc;
     lpPaint->rcPaint = painted.box();
     lpPaint->fErase = FALSE;
-    if (erase) lpPaint->fErase = callWindowProcedure(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    if (erase)
+        lpPaint->fErase = callWindowProcedure(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
@@ -220,9 +221,8 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
     auto window = hWnd ? findWindow(hWnd) : sharedFrom(rootWindow());
     if (!window || !hDC) return 0;
     auto& dcs = window->dcs;
-    auto it = std::find_if(dcs.begin(), dcs.end(), [&](const WindowDc& dc) {
-        return dc.dc == hDC && dc.kind != WindowDc::Kind::Paint;
-    });
+    auto it = std::find_if(dcs.begin(), dcs.end(),
+                           [&](const WindowDc& dc) { return dc.dc == hDC && dc.kind != WindowDc::Kind::Paint; });
     if (it == dcs.end()) return 0;
     platform::gdi::releaseWindowDC(it->dc);
     dcs.erase(it);

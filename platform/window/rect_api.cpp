@@ -32,7 +32,7 @@ BOOL WINAPI IsRectEmpty(CONST RECT* lprc) { return !lprc || empty(*lprc); }
 BOOL WINAPI EqualRect(CONST RECT* lprc1, CONST RECT* lprc2) {
     if (!lprc1 || !lprc2) return FALSE;
     return lprc1->left == lprc2->left && lprc1->top == lprc2->top && lprc1->right == lprc2->right &&
-           lprc1->bottom == lprc2->bottom;
+        lprc1->bottom == lprc2->bottom;
 }
 
 BOOL WINAPI PtInRect(CONST RECT* lprc, POINT pt) {

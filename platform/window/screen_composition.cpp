@@ -26,7 +26,8 @@ std::shared_ptr<gdi::Surface> composeScreenshot() {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
             Window& window = **it;
             if (!window.visibleStyle() || !window.surface) continue;
-            layers.push_back(gdi::Layer{window.surface, POINT{window.rect.left, window.rect.top}, visibleOnScreen(window)});
+            layers.push_back(
+                gdi::Layer{window.surface, POINT{window.rect.left, window.rect.top}, visibleOnScreen(window)});
         }
     }
     auto picture = std::make_shared<gdi::Surface>(size.width, size.height);

@@ -230,9 +230,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
         case SM_CYICONSPACING: return 75;
         case SM_MOUSEPRESENT:
         case SM_DEBUG: return 0;
-        default:
-            setLastError(ERROR_INVALID_PARAMETER);
-            return 0;
+        default: setLastError(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
@@ -248,16 +246,13 @@ BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT) {
             if (setWorkArea(area)) return TRUE;
             break;
         }
-        default:
-            break;
+        default: break;
     }
     setLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }
 
-DWORD WINAPI GetSysColor(int nIndex) {
-    return systemColor(nIndex & ~SYS_COLOR_INDEX_FLAG);
-}
+DWORD WINAPI GetSysColor(int nIndex) { return systemColor(nIndex & ~SYS_COLOR_INDEX_FLAG); }
 
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {
     HBRUSH brush = systemColorBrush(nIndex & ~SYS_COLOR_INDEX_FLAG);

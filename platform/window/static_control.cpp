@@ -109,8 +109,7 @@ LRESULT CALLBACK staticProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_CREATE:
             if (!(styleOf(hwnd) & SS_NOTIFY)) setHitTransparent(hwnd, true);
             return 0;
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
+        case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_LBUTTONUP:
             if (styleOf(hwnd) & SS_NOTIFY)
                 if (HWND parent = GetParent(hwnd))
@@ -122,26 +121,19 @@ LRESULT CALLBACK staticProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             InvalidateRect(hwnd, nullptr, TRUE);
             return done;
         }
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_SETFONT:
             SetWindowLongPtrW(hwnd, kFontCell, static_cast<LONG_PTR>(wParam));
             if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        case WM_GETFONT:
-            return GetWindowLongPtrW(hwnd, kFontCell);
-        case STM_SETICON:
-            return swapImage(hwnd, static_cast<LONG_PTR>(wParam));
-        case STM_GETICON:
-            return GetWindowLongPtrW(hwnd, kImageCell);
+        case WM_GETFONT: return GetWindowLongPtrW(hwnd, kFontCell);
+        case STM_SETICON: return swapImage(hwnd, static_cast<LONG_PTR>(wParam));
+        case STM_GETICON: return GetWindowLongPtrW(hwnd, kImageCell);
         case STM_SETIMAGE:
             if (wParam != IMAGE_ICON && wParam != IMAGE_BITMAP) return 0;
             return swapImage(hwnd, lParam);
-        case STM_GETIMAGE:
-            return GetWindowLongPtrW(hwnd, kImageCell);
-        case WM_ERASEBKGND:
-            return 1;  // the background is filled on WM_PAINT, in the parent's colours
+        case STM_GETIMAGE: return GetWindowLongPtrW(hwnd, kImageCell);
+        case WM_ERASEBKGND: return 1;  // the background is filled on WM_PAINT, in the parent's colours
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -149,8 +141,7 @@ LRESULT CALLBACK staticProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             EndPaint(hwnd, &ps);
             return 0;
         }
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

@@ -29,8 +29,8 @@ UINT WINAPI SetTimer(HWND hWnd, UINT nIDEvent, UINT uElapse, TIMERPROC lpTimerFu
     auto queue = currentQueue();
     platform::kernel::KernelLock lock(platform::kernel::kernelLock());
     auto& timers = queue->timers;
-    auto existing = std::find_if(timers.begin(), timers.end(),
-                                 [&](const Timer& t) { return t.hwnd == hWnd && t.id == nIDEvent; });
+    auto existing =
+        std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hWnd && t.id == nIDEvent; });
     UINT id = nIDEvent;
     if (!hWnd && existing == timers.end()) {
         // A thread timer gets an id of its own that no other thread timer uses.
@@ -49,8 +49,8 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT uIDEvent) {
     auto queue = currentQueue();
     platform::kernel::KernelLock lock(platform::kernel::kernelLock());
     auto& timers = queue->timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
+    auto it =
+        std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
     if (it == timers.end()) {
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -63,10 +63,10 @@ struct WindowClass {
     HICON icon = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
-    LPCWSTR menuName = nullptr;    // an id, or menuNameText
+    LPCWSTR menuName = nullptr;  // an id, or menuNameText
     std::u16string menuNameText;
-    bool system = false;           // registered for every process
-    DWORD ownerProcess = 0;        // the registering process (application classes)
+    bool system = false;     // registered for every process
+    DWORD ownerProcess = 0;  // the registering process (application classes)
     int liveWindows = 0;
 };
 

@@ -39,8 +39,7 @@ bool matchesName(const WindowClass& cls, LPCWSTR nameOrAtom) {
 std::shared_ptr<WindowClass> findApplicationClass(LPCWSTR nameOrAtom, DWORD process, HINSTANCE instance,
                                                   bool anyInstance) {
     for (auto& cls : registry().application)
-        if (cls->ownerProcess == process && (anyInstance || cls->instance == instance) &&
-            matchesName(*cls, nameOrAtom))
+        if (cls->ownerProcess == process && (anyInstance || cls->instance == instance) && matchesName(*cls, nameOrAtom))
             return cls;
     return nullptr;
 }

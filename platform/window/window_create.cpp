@@ -60,8 +60,7 @@ void insertIntoTree(Window& window) {
 
 // Makes the window record and puts it into the tree (window lock held).
 WindowPtr makeWindow(const std::shared_ptr<WindowClass>& cls, DWORD exStyle, LPCWSTR name, DWORD style,
-                     const Placement& place, Window* parent, Window* owner, HMENU menu,
-                     HINSTANCE instance) {
+                     const Placement& place, Window* parent, Window* owner, HMENU menu, HINSTANCE instance) {
     auto window = std::make_shared<Window>();
     window->windowClass = cls;
     window->style = style & ~WS_VISIBLE;
@@ -94,10 +93,9 @@ WindowPtr makeWindow(const std::shared_ptr<WindowClass>& cls, DWORD exStyle, LPC
 using namespace platform::window;
 using platform::kernel::setLastError;
 
-extern "C" HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
-                                       DWORD dwStyle, int X, int Y, int nWidth, int nHeight,
-                                       HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                                       LPVOID lpParam) {
+extern "C" HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X,
+                                       int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                                       HINSTANCE hInstance, LPVOID lpParam) {
     installProcessExitHook();
     CREATESTRUCTW create{};
     HWND hwnd = nullptr;

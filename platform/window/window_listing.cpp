@@ -12,7 +12,8 @@ namespace {
 RECT toScreen(const Window& window, RECT inWindow) {
     if (rectEmpty(inWindow)) return RECT{0, 0, 0, 0};
     POINT origin = windowOriginOnScreen(window);
-    return RECT{inWindow.left + origin.x, inWindow.top + origin.y, inWindow.right + origin.x, inWindow.bottom + origin.y};
+    return RECT{inWindow.left + origin.x, inWindow.top + origin.y, inWindow.right + origin.x,
+                inWindow.bottom + origin.y};
 }
 
 WindowInfo describe(const Window& window, HWND focus, const Window* foreground) {

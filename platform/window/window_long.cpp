@@ -75,18 +75,10 @@ bool readLong(HWND hwnd, int index, bool wide, LONG_PTR& value) {
         case GWL_WNDPROC:
             value = wide ? reinterpret_cast<LONG_PTR>(window->proc) : procedureToLong(window->proc);
             return true;
-        case GWL_STYLE:
-            value = static_cast<LONG>(window->style);
-            return true;
-        case GWL_EXSTYLE:
-            value = static_cast<LONG>(window->exStyle);
-            return true;
-        case GWL_ID:
-            value = static_cast<LONG_PTR>(window->id);
-            return true;
-        case GWL_USERDATA:
-            value = window->userData;
-            return true;
+        case GWL_STYLE: value = static_cast<LONG>(window->style); return true;
+        case GWL_EXSTYLE: value = static_cast<LONG>(window->exStyle); return true;
+        case GWL_ID: value = static_cast<LONG_PTR>(window->id); return true;
+        case GWL_USERDATA: value = window->userData; return true;
         default:
             if (LONG_PTR* cell = extraCell(*window, index)) {
                 value = *cell;
@@ -138,9 +130,9 @@ LONG_PTR writeLong(HWND hwnd, int index, LONG_PTR value, bool wide) {
                     return 0;
                 }
                 // A LONG on a host with wider pointers can only be a token handed out before.
-                WNDPROC proc = wide ? reinterpret_cast<WNDPROC>(value)
-                               : (sizeof(void*) > sizeof(LONG) && !isProcedureToken(value)) ? nullptr
-                                                                                           : procedureFromValue(value);
+                WNDPROC proc = wide                                              ? reinterpret_cast<WNDPROC>(value)
+                    : (sizeof(void*) > sizeof(LONG) && !isProcedureToken(value)) ? nullptr
+                                                                                 : procedureFromValue(value);
                 if (!proc) {
                     setLastError(ERROR_INVALID_PARAMETER);
                     return 0;
@@ -179,8 +171,7 @@ LONG_PTR writeLong(HWND hwnd, int index, LONG_PTR value, bool wide) {
             }
         }
     }
-    if (own)
-        callWindowProcedure(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&styles));
+    if (own) callWindowProcedure(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&styles));
     return previous;
 }
 

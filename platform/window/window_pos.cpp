@@ -68,7 +68,7 @@ void applyPlacement(Window& window, const WINDOWPOS& pos, NotificationBatch& bat
     }
     const bool moved = rect.left != oldRect.left || rect.top != oldRect.top;
     const bool sized = (rect.right - rect.left) != (oldRect.right - oldRect.left) ||
-                       (rect.bottom - rect.top) != (oldRect.bottom - oldRect.top);
+        (rect.bottom - rect.top) != (oldRect.bottom - oldRect.top);
     window.rect = rect;
     if (flags & SWP_SHOWWINDOW) window.style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) window.style &= ~static_cast<DWORD>(WS_VISIBLE);
@@ -82,8 +82,7 @@ void applyPlacement(Window& window, const WINDOWPOS& pos, NotificationBatch& bat
     const bool showing = isShowing(window);
     if (window.parent && wasShowing && (moved || sized || becameHidden || restacked))
         invalidateParentArea(window, oldRect);
-    if (showing && (!wasShowing || sized || (window.parent && (moved || restacked)) ||
-                    (flags & SWP_FRAMECHANGED)))
+    if (showing && (!wasShowing || sized || (window.parent && (moved || restacked)) || (flags & SWP_FRAMECHANGED)))
         invalidateSubtree(window);
     if (!showing && wasShowing) validateSubtree(window);
     retargetDcs(window);
@@ -184,8 +183,7 @@ BOOL showWindow(HWND hwnd, int command) {
             case SW_MINIMIZE:
             case SW_SHOW:
             case SW_SHOWNA:
-            case SW_SHOWNOACTIVATE:
-                break;
+            case SW_SHOWNOACTIVATE: break;
             case SW_SHOWNORMAL:
             case SW_RESTORE:
                 target = window->restoreRect;
@@ -196,9 +194,7 @@ BOOL showWindow(HWND hwnd, int command) {
                 window->maximized = true;
                 target = maximizedRect(*window);
                 break;
-            default:
-                setLastError(ERROR_INVALID_PARAMETER);
-                return FALSE;
+            default: setLastError(ERROR_INVALID_PARAMETER); return FALSE;
         }
     }
     const bool hide = command == SW_HIDE || command == SW_MINIMIZE;
@@ -214,8 +210,7 @@ BOOL showWindow(HWND hwnd, int command) {
     if (command == SW_SHOWNA || command == SW_SHOWNOACTIVATE) flags |= SWP_NOACTIVATE;
     const bool placed = command == SW_MAXIMIZE || ((command == SW_SHOWNORMAL || command == SW_RESTORE) && maximized);
     if (!placed) flags |= SWP_NOMOVE | SWP_NOSIZE;
-    setWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 flags);
+    setWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top, flags);
     return wasVisible;
 }
 
@@ -238,9 +233,7 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
     return setWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, flags);
 }
 
-BOOL WINAPI BringWindowToTop(HWND hWnd) {
-    return setWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL WINAPI BringWindowToTop(HWND hWnd) { return setWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     NotificationBatch batch;

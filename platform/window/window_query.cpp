@@ -49,7 +49,6 @@ BOOL shiftByClientOrigin(HWND hwnd, LPPOINT point, int sign) {
 
 extern "C" {
 
-
 BOOL WINAPI IsWindow(HWND hWnd) { return findWindow(hWnd) != nullptr; }
 
 HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
@@ -66,17 +65,11 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     const auto& siblings = siblingListOf(*window);
     auto it = std::find(siblings.begin(), siblings.end(), window);
     switch (uCmd) {
-        case GW_HWNDFIRST:
-            return siblings.front()->handle;
-        case GW_HWNDLAST:
-            return siblings.back()->handle;
-        case GW_HWNDNEXT:
-            return it + 1 < siblings.end() ? (*(it + 1))->handle : nullptr;
-        case GW_HWNDPREV:
-            return it > siblings.begin() ? (*(it - 1))->handle : nullptr;
-        default:
-            setLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
+        case GW_HWNDFIRST: return siblings.front()->handle;
+        case GW_HWNDLAST: return siblings.back()->handle;
+        case GW_HWNDNEXT: return it + 1 < siblings.end() ? (*(it + 1))->handle : nullptr;
+        case GW_HWNDPREV: return it > siblings.begin() ? (*(it - 1))->handle : nullptr;
+        default: setLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
 
@@ -95,7 +88,6 @@ BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
     auto window = findWindow(hWnd);
     return parent && window && isAncestor(*parent, *window);
 }
-
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
     WindowLock lock(windowLock());
@@ -133,7 +125,6 @@ BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
     }
     return TRUE;
 }
-
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     WindowLock lock(windowLock());
@@ -193,6 +184,4 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExSty
     return TRUE;
 }
 
-
 }  // extern "C"
-

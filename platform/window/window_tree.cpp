@@ -53,7 +53,8 @@ Window& rootWindow() {
         fitSurface(root);
         std::lock_guard gdi(gdi::gdiLock());
         const uint16_t desktop = gdi::toRgb565(systemColor(COLOR_DESKTOP & ~SYS_COLOR_INDEX_FLAG));
-        for (int y = 0; y < root.surface->height(); ++y) std::fill_n(root.surface->row(y), root.surface->width(), desktop);
+        for (int y = 0; y < root.surface->height(); ++y)
+            std::fill_n(root.surface->row(y), root.surface->width(), desktop);
     }
     return root;
 }
@@ -64,9 +65,7 @@ std::vector<WindowPtr>& siblingListOf(const Window& window) {
     return window.parent ? window.parent->children : tree().topLevel;
 }
 
-WindowPtr sharedFrom(Window& window) {
-    return std::static_pointer_cast<Window>(window.shared_from_this());
-}
+WindowPtr sharedFrom(Window& window) { return std::static_pointer_cast<Window>(window.shared_from_this()); }
 
 WindowPtr findWindow(HWND hwnd) {
     auto window = kernel::handleTable().lookupAs<Window>(hwnd);
@@ -132,8 +131,7 @@ void forEachInSubtree(Window& window, const std::function<void(Window&)>& visit)
 std::vector<WindowPtr> allWindows() {
     std::vector<WindowPtr> result;
     auto topLevel = tree().topLevel;
-    for (auto& window : topLevel)
-        forEachInSubtree(*window, [&](Window& w) { result.push_back(sharedFrom(w)); });
+    for (auto& window : topLevel) forEachInSubtree(*window, [&](Window& w) { result.push_back(sharedFrom(w)); });
     return result;
 }
 

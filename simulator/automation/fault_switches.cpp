@@ -29,14 +29,16 @@ const std::vector<ImagingSwitch>& imagingSwitches() {
         stepSwitch<ImagingStep::CreateBitmapFromBuffer>("bitmap", "CreateBitmapFromBuffer returns E_FAIL"),
         stepSwitch<ImagingStep::GetSize>("size", "IBitmapImage::GetSize returns E_FAIL"),
         stepSwitch<ImagingStep::LockBits>("lock", "IBitmapImage::LockBits returns E_FAIL"),
-        stepSwitch<ImagingStep::UnlockBits>("unlock", "IBitmapImage::UnlockBits returns E_FAIL (the lock is still released)"),
+        stepSwitch<ImagingStep::UnlockBits>("unlock",
+                                            "IBitmapImage::UnlockBits returns E_FAIL (the lock is still released)"),
         stepSwitch<ImagingStep::GetInstalledEncoders>("encoder-list", "GetInstalledEncoders returns E_FAIL"),
         stepSwitch<ImagingStep::CreateImageEncoderToFile>("encoder-file", "CreateImageEncoderToFile returns E_FAIL"),
         stepSwitch<ImagingStep::GetEncodeSink>("sink", "IImageEncoder::GetEncodeSink returns E_FAIL"),
         stepSwitch<ImagingStep::BeginSink>("begin", "IImageSink::BeginSink returns E_FAIL"),
         stepSwitch<ImagingStep::PushPixelData>("push", "IImageSink::PushPixelData returns E_FAIL"),
         stepSwitch<ImagingStep::EndSink>("end", "IImageSink::EndSink returns E_FAIL and writes no picture"),
-        stepSwitch<ImagingStep::TerminateEncoder>("terminate", "IImageEncoder::TerminateEncoder returns E_FAIL (the file is still closed)"),
+        stepSwitch<ImagingStep::TerminateEncoder>(
+            "terminate", "IImageEncoder::TerminateEncoder returns E_FAIL (the file is still closed)"),
     };
     return switches;
 }

@@ -22,8 +22,8 @@ std::optional<KeyPath> parseKeyPath(std::string_view text, std::string* reason) 
     if (!parsed) {
         if (reason) {
             *reason = "\"" + std::string(text) +
-                      "\" is not a registry key (a root such as HKEY_LOCAL_MACHINE or HKLM, "
-                      "then key names separated by \\)";
+                "\" is not a registry key (a root such as HKEY_LOCAL_MACHINE or HKLM, "
+                "then key names separated by \\)";
         }
         return std::nullopt;
     }

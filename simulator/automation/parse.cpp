@@ -64,14 +64,15 @@ struct ModifierWord {
 
 // In the order modifiersText writes them; the first word of a flag is its name.
 constexpr ModifierWord kModifierWords[] = {
-    {"ALT", 0x0001}, {"CTL", 0x0002}, {"CTRL", 0x0002}, {"CONTROL", 0x0002},
+    {"ALT", 0x0001},   {"CTL", 0x0002}, {"CTRL", 0x0002},  {"CONTROL", 0x0002},
     {"SHIFT", 0x0004}, {"WIN", 0x0008}, {"KEYUP", 0x1000},
 };
 
 bool sameWordIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -137,8 +138,7 @@ std::optional<int> parseInteger(std::string_view text) {
 
 std::optional<double> parsePositive(std::string_view text) {
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                        std::chars_format::fixed);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (!std::isfinite(value) || value <= 0) return std::nullopt;
     return value;

@@ -45,9 +45,8 @@ std::optional<std::u16string> findProgramImage(std::string_view program, std::st
         *reason = "no program named";
         return std::nullopt;
     }
-    std::string path = program.find('\\') != std::string_view::npos
-                           ? std::string(program)
-                           : "\\Windows\\" + std::string(program);
+    std::string path =
+        program.find('\\') != std::string_view::npos ? std::string(program) : "\\Windows\\" + std::string(program);
     DWORD error = 0;
     std::u16string wide = platform::text::toUtf16(path);
     if (isFile(wide, &error)) return wide;
@@ -64,7 +63,7 @@ bool runsProgram(const platform::kernel::ProcessInfo& process, std::string_view 
     bool byPath = program.find('\\') != std::string_view::npos;
     const std::u16string& actual = byPath ? process.imagePath : process.name;
     return sameName(actual, platform::text::toUtf16(program)) ||
-           sameName(actual, platform::text::toUtf16(withExe(program)));
+        sameName(actual, platform::text::toUtf16(withExe(program)));
 }
 
 std::string commandLineOf(const std::vector<std::string>& args) {

@@ -107,7 +107,7 @@ std::optional<std::vector<std::string>> RegValue::asStrings() const {
     while (start < wide.size()) {
         size_t end = wide.find(u'\0', start);
         if (end == std::u16string::npos) end = wide.size();  // a last string without its terminator
-        if (end == start) break;                            // the empty string ends the list
+        if (end == start) break;                             // the empty string ends the list
         strings.push_back(platform::text::toUtf8(std::u16string_view(wide).substr(start, end - start)));
         start = end + 1;
     }
@@ -180,8 +180,7 @@ std::optional<RegValue> parseRegValue(std::string_view typeName, const std::vect
         if (!bytes) return fail("binary data is hex bytes such as 01 ff or 01,ff");
         return RegValue::binary(std::move(*bytes));
     }
-    return fail("unknown value type \"" + std::string(typeName) +
-                "\" (dword, sz, expand_sz, multi_sz or binary)");
+    return fail("unknown value type \"" + std::string(typeName) + "\" (dword, sz, expand_sz, multi_sz or binary)");
 }
 
 }  // namespace sim

@@ -24,8 +24,8 @@ struct RegValue {
     static RegValue multiSz(const std::vector<std::string>& strings);
     static RegValue binary(std::vector<BYTE> bytes);
 
-    std::optional<DWORD> asDword() const;                    // a 4-byte REG_DWORD
-    std::optional<std::string> asText() const;               // REG_SZ, REG_EXPAND_SZ
+    std::optional<DWORD> asDword() const;                       // a 4-byte REG_DWORD
+    std::optional<std::string> asText() const;                  // REG_SZ, REG_EXPAND_SZ
     std::optional<std::vector<std::string>> asStrings() const;  // REG_MULTI_SZ
 
     // As `reg get` shows it: "dword 0x0000002A (42)", "sz "Tern 70"",

@@ -14,8 +14,6 @@ std::optional<ScreenChange> ScreenSubscription::poll() { return watcher_->take()
 
 void ScreenSubscription::stop() { watcher_->stop(); }
 
-std::shared_ptr<platform::gdi::Surface> ScreenSubscription::picture() {
-    return platform::window::composeScreenshot();
-}
+std::shared_ptr<platform::gdi::Surface> ScreenSubscription::picture() { return platform::window::composeScreenshot(); }
 
 }  // namespace sim

@@ -45,8 +45,8 @@ constexpr Named<ControlState> kControlStates[] = {
 };
 
 constexpr Named<int> kButtons[] = {
-    {"OK", IDOK},       {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
-    {"Ignore", IDIGNORE}, {"Yes", IDYES},     {"No", IDNO},
+    {"OK", IDOK},         {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
+    {"Ignore", IDIGNORE}, {"Yes", IDYES},       {"No", IDNO},
 };
 
 struct ButtonSet {
@@ -67,7 +67,9 @@ const std::vector<ButtonSet>& buttonSets() {
 }
 
 constexpr Named<CursorKind> kCursors[] = {
-    {"wait", CursorKind::Wait}, {"arrow", CursorKind::Arrow}, {"none", CursorKind::None},
+    {"wait", CursorKind::Wait},
+    {"arrow", CursorKind::Arrow},
+    {"none", CursorKind::None},
 };
 
 // Hexadecimal digits without 0x, at most `digits` of them.

@@ -48,12 +48,12 @@ namespace sim {
 struct CamRequestSlot;  // terminal_camapp.cpp
 namespace screencast {
 class ScreenRecording;
-}
+}  // namespace screencast
 
 // Which lines of the debug log to show.
 struct LogQuery {
-    std::string text;                  // lines containing it (case counts); empty: any
-    std::string process;               // lines written by this program ("AirSwitch", ".exe" optional); empty: any
+    std::string text;                   // lines containing it (case counts); empty: any
+    std::string process;                // lines written by this program ("AirSwitch", ".exe" optional); empty: any
     std::optional<std::regex> pattern;  // lines whose text the regular expression matches somewhere
     size_t last = 0;                    // only the last N of the lines chosen; 0: all of them
 };
@@ -400,8 +400,7 @@ private:
         bool async = false;
         std::optional<std::filesystem::path> rawFile;
     };
-    Result callCam(std::string_view exportName, const std::vector<std::string>& args, const CamCall& how,
-                   long* value);
+    Result callCam(std::string_view exportName, const std::vector<std::string>& args, const CamCall& how, long* value);
     // Reports (and forgets) the calls at the front of camPending_ that have returned.
     void collectCamResults(Result& result);
 

@@ -33,11 +33,21 @@ struct ExportArgs {
 };
 
 constexpr ExportArgs kExports[] = {
-    {"CamInit", 0, 3},        {"CamOpen", 0, 0},          {"CamClose", 0, 0},
-    {"CamPreViewStart", 0, 0}, {"CamPreViewStop", 0, 0},  {"CamPause", 0, 0},
-    {"CamResume", 0, 0},      {"CamCapture", 0, 0},       {"CamGetRawDataSize", 0, 0},
-    {"CamRawData", 1, 1},     {"CamFlashOnOff", 1, 1},    {"CamAutoFocus", 0, 0},
-    {"CamSetOption", 0, SIZE_MAX}, {"CamGetOption", 0, 0}, {"CamZoomInOut", 1, 1},
+    {"CamInit", 0, 3},
+    {"CamOpen", 0, 0},
+    {"CamClose", 0, 0},
+    {"CamPreViewStart", 0, 0},
+    {"CamPreViewStop", 0, 0},
+    {"CamPause", 0, 0},
+    {"CamResume", 0, 0},
+    {"CamCapture", 0, 0},
+    {"CamGetRawDataSize", 0, 0},
+    {"CamRawData", 1, 1},
+    {"CamFlashOnOff", 1, 1},
+    {"CamAutoFocus", 0, 0},
+    {"CamSetOption", 0, SIZE_MAX},
+    {"CamGetOption", 0, 0},
+    {"CamZoomInOut", 1, 1},
 };
 
 // The ranges a number must fall in to be passed as given: an int field, or a
@@ -55,8 +65,8 @@ std::optional<int64_t> parseSigned(std::string_view text, int64_t min, int64_t m
 }
 
 std::string notANumber(std::string_view text, int64_t max) {
-    return "not a number from " + std::to_string(kIntMin) + " to " + std::to_string(max) + ": \"" +
-           std::string(text) + "\"";
+    return "not a number from " + std::to_string(kIntMin) + " to " + std::to_string(max) + ": \"" + std::string(text) +
+        "\"";
 }
 
 bool copyPath(WCHAR (&field)[MAX_PATH], std::string_view text) {

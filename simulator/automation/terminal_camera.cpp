@@ -88,10 +88,11 @@ Result Terminal::cameraStatus() {
     auto window = [](const CAM_FORMAT& f) {
         const RECT& r = f.rcSource;
         return sizeText(int(f.dwWidth), int(f.dwHeight)) + " from " + std::to_string(r.left) + "," +
-               std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+            std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
     };
     std::string faults;
-    for (auto fault : device_.peripherals().camera().faults()) faults += std::string(faults.empty() ? "" : " ") + camera::cameraFaultName(fault);
+    for (auto fault : device_.peripherals().camera().faults())
+        faults += std::string(faults.empty() ? "" : " ") + camera::cameraFaultName(fault);
     Result result = Result::success();
     result.output = {
         "scene " + status.scene + ", " + std::to_string(status.fps) + " frames per second",
@@ -99,8 +100,8 @@ Result Terminal::cameraStatus() {
             (status.frameBusy ? ", client busy" : "") + (status.flashOn ? ", flash on" : ""),
         "preview " + window(status.previewFormat) + " (preview field), still " + window(status.stillFormat),
         "frames: " + std::to_string(status.framesDelivered) + " signalled, " + std::to_string(status.framesSkipped) +
-            " skipped, " + std::to_string(status.framesRead) + " read; stops acknowledged: " +
-            std::to_string(status.stopsAcknowledged),
+            " skipped, " + std::to_string(status.framesRead) +
+            " read; stops acknowledged: " + std::to_string(status.stopsAcknowledged),
         "stills: " + std::to_string(status.stillsTaken) + " taken, " + std::to_string(status.jpegsWritten) +
             " saved as JPEG; autofocus runs: " + std::to_string(status.autofocusRuns),
         "failures: " + (faults.empty() ? std::string("none") : faults),
@@ -146,8 +147,8 @@ std::string describeRead(const camera::CameraRead& read) {
     const DWORD kind = read.lengthWord & CAM_READ_KIND_MASK;
     const char* kindName = kind == CAM_READ_PREVIEW ? "preview" : kind == CAM_READ_STILL ? "still" : "unknown kind";
     std::string text = "length word " + hexCode(read.lengthWord) + " (" + kindName + ", " +
-                       std::to_string(read.lengthWord & CAM_READ_COUNT_MASK) + " bytes), delivered " +
-                       std::to_string(read.bytes) + " bytes";
+        std::to_string(read.lengthWord & CAM_READ_COUNT_MASK) + " bytes), delivered " + std::to_string(read.bytes) +
+        " bytes";
     if (read.error) text += ", error " + std::to_string(read.error);
     return text;
 }

@@ -12,7 +12,8 @@ namespace sim {
 Result Terminal::clockRate(double rate) {
     settle();
     if (!std::isfinite(rate) || rate < kMinClockRate || rate > kMaxClockRate) {
-        return Result::failure("the clock rate must be at least 0.001 and at most " + std::to_string(int(kMaxClockRate)));
+        return Result::failure("the clock rate must be at least 0.001 and at most " +
+                               std::to_string(int(kMaxClockRate)));
     }
     platform::kernel::deviceClock().setRate(rate);
     return Result::success();
@@ -29,8 +30,8 @@ Result Terminal::clockSet(const DateTime& localTime) {
     time.wSecond = static_cast<WORD>(localTime.second);
     FILETIME fileTime{};
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", localTime.year, localTime.month,
-                  localTime.day, localTime.hour, localTime.minute, localTime.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", localTime.year, localTime.month, localTime.day,
+                  localTime.hour, localTime.minute, localTime.second);
     if (!SystemTimeToFileTime(&time, &fileTime)) return Result::failure(std::string("not a valid time: ") + text);
     // A file time counts 100 ns units since 1601.
     uint64_t units = (uint64_t(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;

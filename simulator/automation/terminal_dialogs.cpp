@@ -47,7 +47,8 @@ Result Terminal::answer(int buttonId) {
         return Result::failure("the message box " + inQuotes(oneLine(box->text)) + " has no " + buttonName(buttonId) +
                                " button (it has " + buttonSetName(box->buttons) + ")");
     const RECT& rect = button->rect;
-    Result pressed = tap(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
+    Result pressed =
+        tap(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
     if (!pressed) return pressed;
     settle();  // the box's loop ends and takes it away
     for (const auto& shown : platform::window::messageBoxes())
@@ -67,27 +68,29 @@ Result Terminal::expectMessageBox(std::string_view text, std::optional<std::stri
     if (!box) return Result::mismatch(expected, "no message box");
     const std::string shownText = oneLine(box->text);
     const std::string shownCaption = platform::text::toUtf8(box->caption);
-    const bool holds = shownText == text && (!caption || shownCaption == *caption) &&
-                       (!buttons || box->buttons == *buttons);
+    const bool holds =
+        shownText == text && (!caption || shownCaption == *caption) && (!buttons || box->buttons == *buttons);
     if (holds) return Result::success();
-    return Result::mismatch(expected, inQuotes(shownText) + " captioned " + inQuotes(shownCaption) + " with buttons " +
-                                          buttonSetName(box->buttons));
+    return Result::mismatch(expected,
+                            inQuotes(shownText) + " captioned " + inQuotes(shownCaption) + " with buttons " +
+                                buttonSetName(box->buttons));
 }
 
 Result Terminal::expectNoMessageBox() {
     settle();
     auto box = topMessageBox();
     if (!box) return Result::success();
-    return Result::mismatch("no message box", "a message box " + inQuotes(oneLine(box->text)) + " captioned " +
-                                                  inQuotes(platform::text::toUtf8(box->caption)));
+    return Result::mismatch("no message box",
+                            "a message box " + inQuotes(oneLine(box->text)) + " captioned " +
+                                inQuotes(platform::text::toUtf8(box->caption)));
 }
 
 Result Terminal::expectDialogResult(std::string_view title, long result) {
     settle();
     const std::u16string wanted = platform::text::toUtf16(std::string(title));
     const auto ended = platform::window::endedDialogs();
-    const std::string expected = "the dialog " + inQuotes(std::string(title)) + " to have ended with " +
-                                 std::to_string(result);
+    const std::string expected =
+        "the dialog " + inQuotes(std::string(title)) + " to have ended with " + std::to_string(result);
     for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
         if (it->title != wanted) continue;
         if (it->result == result) return Result::success();

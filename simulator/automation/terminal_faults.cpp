@@ -41,7 +41,7 @@ std::optional<DWORD> oneProcess(std::string_view process, Result& failure) {
     if (ids.size() == 1) return ids[0];
     failure = Result::failure(ids.empty() ? withExe(process) + " is not running"
                                           : std::to_string(ids.size()) + " instances of " + withExe(process) +
-                                                " run: name one by its process id");
+                                      " run: name one by its process id");
     return std::nullopt;
 }
 
@@ -117,8 +117,9 @@ Result Terminal::regFailures() {
     settle();
     Result result = Result::success();
     for (const auto& entry : platform::registry::keyFaults())
-        result.output.push_back(std::string(entry.fault == platform::registry::KeyFault::Enumerate ? "enum " : "open ") +
-                                toUtf8(entry.path));
+        result.output.push_back(
+            std::string(entry.fault == platform::registry::KeyFault::Enumerate ? "enum " : "open ") +
+            toUtf8(entry.path));
     return result;
 }
 

@@ -139,7 +139,8 @@ struct Matches {
 
 Matches matchesOf(std::string_view devicePath) {
     auto [folder, last] = splitLast(devicePath);
-    if (hasWildcard(folder)) return {{}, "wildcards are allowed only in the last component: " + std::string(devicePath)};
+    if (hasWildcard(folder))
+        return {{}, "wildcards are allowed only in the last component: " + std::string(devicePath)};
     if (!hasWildcard(last)) {
         if (attributesOf(devicePath)) return {{last}, std::nullopt};
         return {};
@@ -238,8 +239,8 @@ Result Terminal::filePut(const fs::path& hostFile, std::string_view devicePath) 
     if (target.ends_with('\\') || isFolder(target)) target = joinDevicePath(target, hostFile.filename().string());
 
     std::u16string wideTarget = toUtf16(target);
-    FileHandle file(CreateFileW(wideTarget.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(
+        CreateFileW(wideTarget.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return Result::failure("cannot create " + target + ": " + errorText(GetLastError()));
 
     std::vector<char> buffer(kChunk);
@@ -268,8 +269,8 @@ Result Terminal::filePut(const fs::path& hostFile, std::string_view devicePath) 
 
 Result Terminal::fileGet(std::string_view devicePath, const fs::path& hostFile) {
     settle();
-    FileHandle file(CreateFileW(toUtf16(devicePath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(toUtf16(devicePath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         return Result::failure("cannot open " + std::string(devicePath) + ": " + errorText(GetLastError()));
     }
@@ -369,7 +370,8 @@ Result Terminal::fileRm(std::string_view devicePath) {
     auto attributes = attributesOf(devicePath, &error);
     if (!attributes) return Result::failure("cannot remove " + std::string(devicePath) + ": " + errorText(error));
     std::u16string wide = toUtf16(devicePath);
-    BOOL removed = (*attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str());
+    BOOL removed =
+        (*attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str());
     if (!removed) return Result::failure("cannot remove " + std::string(devicePath) + ": " + errorText(GetLastError()));
     return Result::success();
 }

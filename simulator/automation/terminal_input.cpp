@@ -58,7 +58,8 @@ Result Terminal::click(const WindowSelector& selector, UINT_PTR id, std::optiona
     if (!found || !found->visible) return Result::failure("no " + selector.describe() + " shows on the screen");
     auto control = findControl(found->handle, id);
     if (!control) return Result::failure(selector.describe() + " has no control " + std::to_string(id));
-    if (!control->visible) return Result::failure("control " + std::to_string(id) + " of " + selector.describe() + " is hidden");
+    if (!control->visible)
+        return Result::failure("control " + std::to_string(id) + " of " + selector.describe() + " is hidden");
     const RECT& rect = control->rect;
     POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     if (at) {
@@ -128,7 +129,8 @@ Result Terminal::expectInjected(std::string_view keyLog) {
     settle();
     auto expected = parseKeyEvents(keyLog);
     if (!expected)
-        return Result::failure("\"" + std::string(keyLog) + "\" is not a list of key events like \"10 down silent, 10 up\"");
+        return Result::failure("\"" + std::string(keyLog) +
+                               "\" is not a list of key events like \"10 down silent, 10 up\"");
     std::vector<KeyEvent> injected;
     for (const auto& record : window::inputLog()) {
         if (record.source != window::InputSource::Injected) continue;

@@ -26,18 +26,21 @@ std::string sentText(UINT message, WPARAM wParam, LPARAM lParam) {
 
 Result Terminal::post(const WindowSelector& selector, UINT message, WPARAM wParam, LPARAM lParam) {
     settle();
-    if (carriesPointer(message)) return Result::badArgument(messageName(message) + " carries a pointer; it cannot be posted with numbers");
+    if (carriesPointer(message))
+        return Result::badArgument(messageName(message) + " carries a pointer; it cannot be posted with numbers");
     auto window = findTopLevel(selector);
     if (!window) return Result::failure("no " + selector.describe());
     if (!PostMessageW(window->handle, message, wParam, lParam))
-        return Result::failure("cannot post to " + selector.describe() + " (error " + std::to_string(GetLastError()) + ")");
+        return Result::failure("cannot post to " + selector.describe() + " (error " + std::to_string(GetLastError()) +
+                               ")");
     settle();
     return Result::success("posted " + sentText(message, wParam, lParam));
 }
 
 Result Terminal::send(const WindowSelector& selector, UINT message, WPARAM wParam, LPARAM lParam) {
     settle();
-    if (carriesPointer(message)) return Result::badArgument(messageName(message) + " carries a pointer; it cannot be sent with numbers");
+    if (carriesPointer(message))
+        return Result::badArgument(messageName(message) + " carries a pointer; it cannot be sent with numbers");
     auto window = findTopLevel(selector);
     if (!window) return Result::failure("no " + selector.describe());
     // Sent from a thread of its own: a window procedure that opens a message box

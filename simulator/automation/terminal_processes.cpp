@@ -39,8 +39,8 @@ Result Terminal::start(std::string_view program, const std::vector<std::string>&
 
     std::u16string commandLine = platform::text::toUtf16(commandLineOf(args));
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(image->c_str(), commandLine.c_str(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, nullptr, &info)) {
+    if (!CreateProcessW(image->c_str(), commandLine.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                        &info)) {
         return Result::failure("cannot start " + toUtf8(*image) + ": " + errorText(GetLastError()));
     }
     CloseHandle(info.hThread);
@@ -56,8 +56,8 @@ Result Terminal::ps() {
     result.output.push_back(line);
     for (const auto& process : platform::kernel::processes()) {
         std::string exit = process.running ? "-" : std::to_string(process.exitCode);
-        std::snprintf(line, sizeof line, "%5u  %-7s  %10s  %7zu  ", process.id,
-                      process.running ? "running" : "ended", exit.c_str(), process.threadCount);
+        std::snprintf(line, sizeof line, "%5u  %-7s  %10s  %7zu  ", process.id, process.running ? "running" : "ended",
+                      exit.c_str(), process.threadCount);
         std::string text = line + toUtf8(process.imagePath);
         if (!process.commandLine.empty()) text += " " + toUtf8(process.commandLine);
         result.output.push_back(text);
@@ -74,12 +74,10 @@ Result Terminal::kill(std::string_view program) {
     }
     for (const auto& process : running) {
         if (!platform::kernel::waitForProcessExit(process.id, patienceMs())) {
-            return Result::failure(describe(process) + " did not end within " +
-                                   std::to_string(kPatienceMs) + " ms");
+            return Result::failure(describe(process) + " did not end within " + std::to_string(kPatienceMs) + " ms");
         }
     }
-    return Result::success("ended " + std::to_string(running.size()) + " instance(s) of " +
-                           withExe(program));
+    return Result::success("ended " + std::to_string(running.size()) + " instance(s) of " + withExe(program));
 }
 
 Result Terminal::waitIdle(std::chrono::milliseconds hostTimeout) {
@@ -99,8 +97,7 @@ Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> devi
         uint64_t now = clock.nowMs();
         uint64_t left = deadline > now ? deadline - now : 0;
         if (!platform::kernel::waitForProcessExit(process.id, left)) {
-            return Result::failure(describe(process) + " still runs after " +
-                                   std::to_string(deviceTimeoutMs) + " ms");
+            return Result::failure(describe(process) + " still runs after " + std::to_string(deviceTimeoutMs) + " ms");
         }
     }
     return Result::success();
@@ -127,8 +124,7 @@ Result Terminal::expectExit(std::string_view program, DWORD code) {
     const std::string expected = withExe(program) + " to have exited with " + std::to_string(code);
     auto instances = instancesOf(program, false);
     // processes() lists ended processes last, the most recently ended at the end.
-    auto ended = std::find_if(instances.rbegin(), instances.rend(),
-                              [](const ProcessInfo& p) { return !p.running; });
+    auto ended = std::find_if(instances.rbegin(), instances.rend(), [](const ProcessInfo& p) { return !p.running; });
     if (ended == instances.rend()) {
         if (instances.empty()) return Result::mismatch(expected, "it never ran");
         return Result::mismatch(expected, describe(instances.back()) + " still running");
@@ -144,8 +140,8 @@ Result Terminal::expectRunning(std::string_view program, std::optional<size_t> c
     size_t running = instancesOf(program, true).size();
     bool holds = count ? running == *count : running > 0;
     if (holds) return Result::success();
-    std::string expected = count ? std::to_string(*count) + " running instance(s) of " + withExe(program)
-                                 : withExe(program) + " running";
+    std::string expected =
+        count ? std::to_string(*count) + " running instance(s) of " + withExe(program) : withExe(program) + " running";
     return Result::mismatch(expected, std::to_string(running) + " running");
 }
 

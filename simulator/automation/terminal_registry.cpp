@@ -120,7 +120,8 @@ Result Terminal::regExport(std::string_view key, const std::filesystem::path& fi
     if (!result.ok) return Result::failure(result.error);
     // Names and data that no UTF-8 can hold (an unpaired surrogate) are refused, not altered.
     auto bytes = platform::text::toUtf8Exact(text);
-    if (!bytes) return Result::failure("cannot export " + named->path.text + " as UTF-8: it holds an unpaired surrogate");
+    if (!bytes)
+        return Result::failure("cannot export " + named->path.text + " as UTF-8: it holds an unpaired surrogate");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << *bytes;
     out.close();
@@ -304,8 +305,7 @@ Result Terminal::expectNoReg(std::string_view key, std::optional<std::string_vie
     if (!named) return failure;
     if (isMissing(named->error)) return Result::success();  // no key, so no value either
     if (named->error != ERROR_SUCCESS) return named->cannot("open");
-    const std::string expected =
-        "no " + (name ? "value " + valueLabel(*name) + " in " : "key ") + named->path.text;
+    const std::string expected = "no " + (name ? "value " + valueLabel(*name) + " in " : "key ") + named->path.text;
     if (!name) return Result::mismatch(expected, "the key exists");
 
     RegValue value;

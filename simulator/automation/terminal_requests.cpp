@@ -6,14 +6,12 @@
 namespace sim {
 namespace {
 
-std::string requestCount(size_t count) {
-    return std::to_string(count) + (count == 1 ? " request" : " requests");
-}
+std::string requestCount(size_t count) { return std::to_string(count) + (count == 1 ? " request" : " requests"); }
 
 // The line a listing shows where the bounded record forgot entries first to last.
 std::string forgottenLine(size_t first, size_t last, const char* what) {
-    return "(" + std::to_string(first) + " to " + std::to_string(last) + ": " + std::to_string(last - first + 1) +
-           " " + what + " forgotten; the first and the latest 1000 since the last clear are kept)";
+    return "(" + std::to_string(first) + " to " + std::to_string(last) + ": " + std::to_string(last - first + 1) + " " +
+        what + " forgotten; the first and the latest 1000 since the last clear are kept)";
 }
 
 Result noRecorder(std::string_view device) {
@@ -64,8 +62,8 @@ Result Terminal::expectRequest(std::string_view device, size_t index, DWORD code
     RecordingDevice* recorder = device_.peripherals().recordingDevice(device);
     if (!recorder) return noRecorder(device);
     const RequestLog& log = recorder->requestLog();
-    std::string expected = "request " + std::to_string(index) + " to " + std::string(device) + " with code " +
-                           hexCode(code);
+    std::string expected =
+        "request " + std::to_string(index) + " to " + std::string(device) + " with code " + hexCode(code);
     if (input) expected += input->empty() ? " and no input" : " and input " + hexBytes(*input);
     const size_t count = log.count();
     if (index == 0 || index > count) return Result::mismatch(expected, requestCount(count));

@@ -66,7 +66,7 @@ std::string windowLine(const WindowInfo& window) {
                   static_cast<unsigned>(window.exStyle));
     std::string line(static_cast<size_t>(window.depth) * 2, ' ');
     line += handleText(window.handle) + " " + platform::text::toUtf8(window.className) + " \"" +
-            oneLine(platform::text::toUtf8(window.title)) + "\"";
+        oneLine(platform::text::toUtf8(window.title)) + "\"";
     if (window.depth > 0) line += " id " + std::to_string(window.id);
     line += std::string(" ") + styles;
     line += window.visible ? " visible" : " hidden";
@@ -100,7 +100,8 @@ Result Terminal::screenshot(const std::filesystem::path& file, const std::option
     std::string extension = file.extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension != ".png")
-        return Result::badArgument("screenshots are PNG files: name the file .png (not \"" + file.filename().string() + "\")");
+        return Result::badArgument("screenshots are PNG files: name the file .png (not \"" + file.filename().string() +
+                                   "\")");
     std::shared_ptr<platform::gdi::Surface> picture;
     if (window) {
         auto found = findTopLevel(*window);
@@ -125,8 +126,9 @@ Result Terminal::screenshot(const std::filesystem::path& file, const std::option
         std::filesystem::remove(partial, error);
         return Result::failure("cannot write " + file.string());
     }
-    std::filesystem::permissions(partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                              std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+    std::filesystem::permissions(partial,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                  error);
     std::filesystem::rename(partial, file, error);
     if (error) {
@@ -158,9 +160,10 @@ Result Terminal::at(int x, int y) {
     Result result = Result::success();
     size_t depth = 0;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it, ++depth) {
-        std::string line = depth == 0 ? "window " : std::string(depth * 2, ' ') + "control id " + std::to_string(it->id) + " ";
+        std::string line =
+            depth == 0 ? "window " : std::string(depth * 2, ' ') + "control id " + std::to_string(it->id) + " ";
         line += handleText(it->handle) + " " + platform::text::toUtf8(it->className) + " \"" +
-                oneLine(platform::text::toUtf8(it->title)) + "\"";
+            oneLine(platform::text::toUtf8(it->title)) + "\"";
         auto process = platform::kernel::findProcess(it->processId);
         line += " process " + std::to_string(it->processId);
         if (process) line += " " + platform::text::toUtf8(process->name);

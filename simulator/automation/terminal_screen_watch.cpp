@@ -38,7 +38,7 @@ Result Terminal::recordScreen(const std::filesystem::path& file, std::optional<u
     screenRecording_ = screencast::ScreenRecording::start(file, deviceLimitMs, &error);
     if (!screenRecording_) return Result::failure(error);
     std::string note = "recording the screen (" + std::to_string(screenRecording_->width()) + " x " +
-                       std::to_string(screenRecording_->height()) + ") into " + file.string();
+        std::to_string(screenRecording_->height()) + ") into " + file.string();
     if (deviceLimitMs) note += " for " + secondsText(*deviceLimitMs) + " of device time";
     return Result::success(note);
 }
@@ -50,8 +50,7 @@ Result Terminal::recordScreenStop() {
     if (recording->timeUp()) {
         const auto outcome = recording->finish();
         return Result::failure("no screen recording runs: the one into " + recording->file().string() +
-                               " ended after its " + secondsText(*recording->limitMs()) + " (" +
-                               outcome.message + ")");
+                               " ended after its " + secondsText(*recording->limitMs()) + " (" + outcome.message + ")");
     }
     const auto outcome = recording->finish();
     return outcome.written ? Result::success(outcome.message) : Result::failure(outcome.message);

@@ -95,7 +95,8 @@ Result Terminal::activate(const WindowSelector& window) {
     settle();
     auto found = findTopLevel(window);
     if (!found) return Result::failure("no " + window.describe());
-    if (!SetForegroundWindow(found->handle)) return Result::failure("cannot bring " + window.describe() + " to the front");
+    if (!SetForegroundWindow(found->handle))
+        return Result::failure("cannot bring " + window.describe() + " to the front");
     settle();
     return Result::success();
 }
@@ -149,7 +150,8 @@ Result Terminal::expectNoHotkeys(std::optional<std::string_view> program) {
         registered += (registered.empty() ? "" : ", ") + describe(hotkey);
     }
     if (registered.empty()) return Result::success();
-    return Result::mismatch(program ? "no hotkey registered by " + withExe(*program) : std::string("no hotkey registered"),
+    return Result::mismatch(program ? "no hotkey registered by " + withExe(*program)
+                                    : std::string("no hotkey registered"),
                             registered);
 }
 
@@ -180,13 +182,13 @@ Result Terminal::expectActive(std::string_view title) {
     const bool byClass = title.starts_with("class:");
     const std::string wanted(byClass ? title.substr(6) : title);
     HWND foreground = GetForegroundWindow();
-    const std::string expected = std::string(byClass ? "a window of class " : "a window titled ") + "\"" + wanted +
-                                 "\" in the foreground";
+    const std::string expected =
+        std::string(byClass ? "a window of class " : "a window titled ") + "\"" + wanted + "\" in the foreground";
     if (!foreground) return Result::mismatch(expected, "no foreground window");
     const std::string text = windowText(foreground, byClass);
     if (text == wanted) return Result::success();
-    return Result::mismatch(expected, "\"" + windowText(foreground, false) + "\" (class " +
-                                          windowText(foreground, true) + ")");
+    return Result::mismatch(expected,
+                            "\"" + windowText(foreground, false) + "\" (class " + windowText(foreground, true) + ")");
 }
 
 }  // namespace sim

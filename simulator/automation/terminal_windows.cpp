@@ -24,7 +24,7 @@ bool holdsFocus(const WindowInfo& window) {
 
 std::string rectText(const RECT& rect) {
     return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
-           " " + std::to_string(rect.bottom - rect.top);
+        " " + std::to_string(rect.bottom - rect.top);
 }
 
 // What a window is, in the words of the states it can be expected in.
@@ -102,7 +102,8 @@ Result Terminal::expectControl(const WindowSelector& selector, UINT_PTR id, Cont
 
 Result Terminal::expectControlRect(const WindowSelector& selector, UINT_PTR id, const RECT& rect) {
     settle();
-    const std::string expected = "control " + std::to_string(id) + " of " + selector.describe() + " at " + rectText(rect);
+    const std::string expected =
+        "control " + std::to_string(id) + " of " + selector.describe() + " at " + rectText(rect);
     auto window = findTopLevel(selector);
     if (!window) return Result::mismatch(expected, "no such window");
     auto found = findControl(window->handle, id);

@@ -20,9 +20,7 @@ bool WindowSelector::matches(const WindowInfo& window) const {
     return byClass ? window.className == wanted : window.title == wanted;
 }
 
-std::string WindowSelector::describe() const {
-    return byClass ? "window of class " + text : "window \"" + text + "\"";
-}
+std::string WindowSelector::describe() const { return byClass ? "window of class " + text : "window \"" + text + "\""; }
 
 std::optional<WindowInfo> findTopLevel(const WindowSelector& selector) {
     std::optional<WindowInfo> hidden;

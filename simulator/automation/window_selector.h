@@ -12,7 +12,7 @@
 namespace sim {
 
 struct WindowSelector {
-    std::string text;      // the title, or the class name
+    std::string text;  // the title, or the class name
     bool byClass = false;
 
     // "class:NAME" names a class; anything else is a title (exact, case counts).

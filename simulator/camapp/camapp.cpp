@@ -63,9 +63,9 @@ bool LoadCamera(AppState& app) {
     c.pSetOption = Export<PFN_CamSetOption>(app.hLib, TEXT("CamSetOption"));
     c.pGetOption = Export<PFN_CamGetOption>(app.hLib, TEXT("CamGetOption"));
     c.pZoomInOut = Export<PFN_CamZoomInOut>(app.hLib, TEXT("CamZoomInOut"));
-    return c.pInit && c.pOpen && c.pClose && c.pPreViewStart && c.pPreViewStop && c.pPause && c.pResume &&
-           c.pCapture && c.pAutoFocus && c.pGetRawDataSize && c.pRawData && c.pFlashOnOff && c.pSetOption &&
-           c.pGetOption && c.pZoomInOut;
+    return c.pInit && c.pOpen && c.pClose && c.pPreViewStart && c.pPreViewStop && c.pPause && c.pResume && c.pCapture &&
+        c.pAutoFocus && c.pGetRawDataSize && c.pRawData && c.pFlashOnOff && c.pSetOption && c.pGetOption &&
+        c.pZoomInOut;
 }
 
 // The options CamInit sets, with drawing on and the chosen format.
@@ -111,7 +111,8 @@ void OnKey(AppState& app, WPARAM vk, HWND hWnd) {
 LONG RunRequest(HWND hWnd, AppState& app, CAMAPP_REQUEST& req) {
     const CamExports& c = app.cam;
     LPCWSTR name = req.szExport;
-    if (!wcscmp(name, TEXT("CamInit"))) return c.pInit(req.adwArg[0], hWnd, req.adwArg[1], req.bHasPath ? req.szPath : nullptr);
+    if (!wcscmp(name, TEXT("CamInit")))
+        return c.pInit(req.adwArg[0], hWnd, req.adwArg[1], req.bHasPath ? req.szPath : nullptr);
     if (!wcscmp(name, TEXT("CamOpen"))) return c.pOpen();
     if (!wcscmp(name, TEXT("CamClose"))) return c.pClose();
     if (!wcscmp(name, TEXT("CamPreViewStart"))) return c.pPreViewStart();
@@ -183,9 +184,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = CAMAPP_CLASS;
     RegisterClassW(&wc);
-    HWND hWnd = CreateWindowExW(0, CAMAPP_CLASS, TEXT("Camera"), WS_POPUP | WS_VISIBLE, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                hInstance, nullptr);
+    HWND hWnd =
+        CreateWindowExW(0, CAMAPP_CLASS, TEXT("Camera"), WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, hInstance, nullptr);
     if (!hWnd) return 1;
     NKDbgPrintfW(TEXT("CamApp: started%s\r\n"), app.bManual ? TEXT(" (manual)") : TEXT(""));
     if (!app.bManual) StartCamera(hWnd, app);

@@ -178,20 +178,20 @@ std::vector<uint8_t> CameraDriver::defaultSensorAnswer(int item) {
     switch (item) {
         case CAM_SENSOR_RESOLUTION_MASK: return word(0x3FF);  // the sizes up to 1600 × 1200
         case CAM_SENSOR_COLORSPACE_MASK: return word((1u << CAM_COLORSPACE_RGB) | (1u << CAM_COLORSPACE_YUV));
-        case CAM_SENSOR_RGB_FORMAT_MASK: return word(0x6);    // formats 1 and 2
-        case CAM_SENSOR_YUV_FORMAT_MASK: return word(0x6);    // formats 1 and 2
-        case CAM_SENSOR_INFO5: {                              // the sensor's name
+        case CAM_SENSOR_RGB_FORMAT_MASK: return word(0x6);  // formats 1 and 2
+        case CAM_SENSOR_YUV_FORMAT_MASK: return word(0x6);  // formats 1 and 2
+        case CAM_SENSOR_INFO5: {                            // the sensor's name
             std::vector<uint8_t> name(CAM_SENSOR_INFO_BYTES, 0);
             std::memcpy(name.data(), "SIM2M", 5);
             return name;
         }
-        case CAM_SENSOR_INFO6: {                              // its size, two little-endian words
+        case CAM_SENSOR_INFO6: {  // its size, two little-endian words
             std::vector<uint8_t> size(CAM_SENSOR_INFO_BYTES, 0);
             size[0] = kSensorWidth & 0xFF, size[1] = kSensorWidth >> 8;
             size[2] = kSensorHeight & 0xFF, size[3] = kSensorHeight >> 8;
             return size;
         }
-        case CAM_SENSOR_INFO7: {                              // firmware version 1.0
+        case CAM_SENSOR_INFO7: {  // firmware version 1.0
             std::vector<uint8_t> version(CAM_SENSOR_INFO_BYTES, 0);
             version[0] = 1;
             return version;

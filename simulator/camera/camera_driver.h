@@ -147,8 +147,8 @@ private:
     };
 
     // Requests and reads of the open client (Context forwards them).
-    platform::files::StreamResult ioControl(DWORD code, const void* in, DWORD inLength, void* out,
-                                            DWORD outLength, DWORD* bytesReturned);
+    platform::files::StreamResult ioControl(DWORD code, const void* in, DWORD inLength, void* out, DWORD outLength,
+                                            DWORD* bytesReturned);
     platform::files::StreamResult read(void* buffer, DWORD lengthWord);
     void closeClient();
 

@@ -41,7 +41,8 @@ void CameraDriver::pace() {
             uint64_t due = UINT64_MAX;
             if (streaming_) due = nextFrameMs_;
             if (pendingCapture_) due = std::min(due, pendingCapture_->dueMs);
-            if (due != UINT64_MAX) waitMs = static_cast<DWORD>(std::min<uint64_t>(due - std::min(due, now), INFINITE - 1));
+            if (due != UINT64_MAX)
+                waitMs = static_cast<DWORD>(std::min<uint64_t>(due - std::min(due, now), INFINITE - 1));
         }
         WaitForSingleObject(pacerWake_, waitMs);
     }

@@ -71,12 +71,13 @@ DWORD CameraDriver::setFormat(CAM_FORMAT& target, bool preview, const void* in, 
     const LONG fieldWidth = preview ? kPreviewFieldWidth : kSensorWidth;
     const LONG fieldHeight = preview ? kPreviewFieldHeight : kSensorHeight;
     const RECT& source = format.rcSource;
-    const bool codesOffered = (format.dwColorSpace == CAM_COLORSPACE_RGB || format.dwColorSpace == CAM_COLORSPACE_YUV) &&
-                              (format.dwFormat == 1 || format.dwFormat == 2);
+    const bool codesOffered =
+        (format.dwColorSpace == CAM_COLORSPACE_RGB || format.dwColorSpace == CAM_COLORSPACE_YUV) &&
+        (format.dwFormat == 1 || format.dwFormat == 2);
     const bool sizeOk = format.dwWidth >= 1 && format.dwWidth <= DWORD(kSensorWidth) && format.dwHeight >= 1 &&
-                        format.dwHeight <= DWORD(kSensorHeight);
+        format.dwHeight <= DWORD(kSensorHeight);
     const bool windowOk = source.left >= 0 && source.top >= 0 && source.left < source.right &&
-                          source.top < source.bottom && source.right <= fieldWidth && source.bottom <= fieldHeight;
+        source.top < source.bottom && source.right <= fieldWidth && source.bottom <= fieldHeight;
     if (!codesOffered || !sizeOk || !windowOk) return ERROR_INVALID_PARAMETER;
     target = format;
     return ERROR_SUCCESS;
@@ -111,8 +112,7 @@ DWORD CameraDriver::answerEventName(bool readEvent, void* out, DWORD outLength, 
     return ERROR_SUCCESS;
 }
 
-DWORD CameraDriver::answerSensorInfo(const void* in, DWORD inLength, void* out, DWORD outLength,
-                                     DWORD* bytesReturned) {
+DWORD CameraDriver::answerSensorInfo(const void* in, DWORD inLength, void* out, DWORD outLength, DWORD* bytesReturned) {
     auto item = dwordIn(in, inLength);
     if (!item || *item < 1 || *item > 7) return ERROR_INVALID_PARAMETER;
     if (faultOn(CameraFault::SensorInfo) || !sensorAnswers_[*item - 1]) return ERROR_NOT_SUPPORTED;
@@ -158,7 +158,8 @@ DWORD CameraDriver::startCapture() {
     still->height = static_cast<int>(stillFormat_.dwHeight);
     still->sequence = sequence;
     still->bgr.resize(static_cast<size_t>(still->width) * still->height * 3);
-    renderBgr24(sceneLocked(), sensorWindowOf(stillFormat_.rcSource, 1), still->width, still->height, frameSequence_, still->bgr);
+    renderBgr24(sceneLocked(), sensorWindowOf(stillFormat_.rcSource, 1), still->width, still->height, frameSequence_,
+                still->bgr);
     still_ = std::move(still);
     ++counters_.stillsTaken;
     // The signal's delay counts from when the still is ready, however long a
@@ -211,8 +212,8 @@ DWORD CameraDriver::saveJpeg(const void* in, DWORD inLength) {
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError();
     DWORD written = 0;
-    const bool ok = WriteFile(file, jpeg->data(), static_cast<DWORD>(jpeg->size()), &written, nullptr) &&
-                    written == jpeg->size();
+    const bool ok =
+        WriteFile(file, jpeg->data(), static_cast<DWORD>(jpeg->size()), &written, nullptr) && written == jpeg->size();
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
     CloseHandle(file);
     if (!ok) {

@@ -45,8 +45,8 @@ void renderStill565(const Scene& scene, SensorWindow window, const std::vector<i
 
 // What moves, drawn over the rows it crosses: the sensor columns ascend, so
 // each span is one run of output columns.
-void drawMoving565(const Scene& scene, SensorWindow window, const std::vector<int>& columns, int height,
-                   uint32_t frame, uint8_t* out) {
+void drawMoving565(const Scene& scene, SensorWindow window, const std::vector<int>& columns, int height, uint32_t frame,
+                   uint8_t* out) {
     const int width = static_cast<int>(columns.size());
     for (int row = 0; row < height; ++row) {
         const int y = window.sensorY(row, height);
@@ -57,7 +57,8 @@ void drawMoving565(const Scene& scene, SensorWindow window, const std::vector<in
             auto column = std::lower_bound(columns.begin(), columns.end(), first[i]);
             for (; column != columns.end() && *column < last[i]; ++column) {
                 const Rgb colour = scene.at(*column, y, frame);
-                store565(target + 2 * (column - columns.begin()), platform::gdi::toRgb565(RGB(colour.r, colour.g, colour.b)));
+                store565(target + 2 * (column - columns.begin()),
+                         platform::gdi::toRgb565(RGB(colour.r, colour.g, colour.b)));
             }
         }
     }

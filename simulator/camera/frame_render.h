@@ -46,8 +46,8 @@ void renderRgb565(const Scene& scene, SensorWindow window, int width, int height
 // counter and the marker drawn over.
 class PreviewRenderer {
 public:
-    void render(const std::shared_ptr<const Scene>& scene, SensorWindow window, int width, int height,
-                uint32_t frame, std::span<uint8_t> out);
+    void render(const std::shared_ptr<const Scene>& scene, SensorWindow window, int width, int height, uint32_t frame,
+                std::span<uint8_t> out);
 
 private:
     std::shared_ptr<const Scene> scene_;  // held, so that its address names it

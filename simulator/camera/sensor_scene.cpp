@@ -24,8 +24,8 @@ bool segmentLit(int digit, int x, int y) {
     const bool left = x < kStroke, right = x >= kDigitWidth - kStroke;
     const bool upper = y < kDigitHeight / 2;
     return (top && (lit & 0x01)) || (right && upper && (lit & 0x02)) || (right && !upper && (lit & 0x04)) ||
-           (bottom && (lit & 0x08)) || (left && !upper && (lit & 0x10)) || (left && upper && (lit & 0x20)) ||
-           (middle && (lit & 0x40));
+        (bottom && (lit & 0x08)) || (left && !upper && (lit & 0x10)) || (left && upper && (lit & 0x20)) ||
+        (middle && (lit & 0x40));
 }
 
 // The counter's pixel at (x, y) on the plate.
@@ -107,7 +107,7 @@ Rgb Scene::at(int x, int y, uint32_t frame) const {
         const int markerX = x - markerLeft(frame), markerY = y - kMarkerTop;
         if (markerX >= 0 && markerX < kMarkerSize && markerY >= 0 && markerY < kMarkerSize) {
             const bool border = markerX < kMarkerBorder || markerY < kMarkerBorder ||
-                                markerX >= kMarkerSize - kMarkerBorder || markerY >= kMarkerSize - kMarkerBorder;
+                markerX >= kMarkerSize - kMarkerBorder || markerY >= kMarkerSize - kMarkerBorder;
             return border ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
         }
     }

@@ -55,7 +55,9 @@ inline constexpr int kDigitWidth = 48, kDigitHeight = 80, kStroke = 10;
 
 inline constexpr int kMarkerSize = 48, kMarkerTop = 576, kMarkerBorder = 6, kMarkerStep = 24;
 inline constexpr int kMarkerTravel = kSensorWidth - kMarkerSize;
-inline constexpr int markerLeft(uint32_t frame) { return static_cast<int>((uint64_t{frame} * kMarkerStep) % kMarkerTravel); }
+inline constexpr int markerLeft(uint32_t frame) {
+    return static_cast<int>((uint64_t{frame} * kMarkerStep) % kMarkerTravel);
+}
 
 // The background alone: bars, bands and grid, without counter and marker.
 Rgb background(int x, int y);
@@ -92,7 +94,7 @@ public:
 private:
     Scene(std::vector<Rgb> pixels, bool synthetic, std::string name);
 
-    std::vector<Rgb> pixels_;  // kSensorWidth × kSensorHeight, rows top first
+    std::vector<Rgb> pixels_;          // kSensorWidth × kSensorHeight, rows top first
     std::vector<uint16_t> pixels565_;  // the same in RGB565
     bool synthetic_;
     std::string name_;

@@ -5,4 +5,4 @@
 
 namespace sim {
 std::string_view defaultRegistryText();  // UTF-8 .reg text
-}
+}  // namespace sim

@@ -106,8 +106,7 @@ void Device::startShell() {
 
 void Device::loadRegistry() {
     platform::registry::clearRegistry();
-    auto result = platform::registry::importRegText(platform::text::toUtf16(defaultRegistryText()),
-                                                    "default.reg");
+    auto result = platform::registry::importRegText(platform::text::toUtf16(defaultRegistryText()), "default.reg");
     if (!result.ok) throw BootError("the default registry is malformed: " + result.error);
     for (const auto& file : options_.regFiles) {
         result = platform::registry::importRegFile(file);

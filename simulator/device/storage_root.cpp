@@ -28,8 +28,8 @@ fs::path makeNamedFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) {
-        throw BootError("cannot use " + folder.string() + " as the storage root: " +
-                        (error ? error.message() : "it is not a folder"));
+        throw BootError("cannot use " + folder.string() +
+                        " as the storage root: " + (error ? error.message() : "it is not a folder"));
     }
     fs::path absolute = fs::absolute(folder, error);
     if (error) throw BootError("cannot use " + folder.string() + " as the storage root: " + error.message());
@@ -52,8 +52,8 @@ void StorageRoot::prepare(const fs::path& image) const {
     for (const char* folder : kStandardFolders) {
         fs::create_directory(path_ / folder, error);
         if (error) {
-            throw BootError("cannot create \\" + std::string(folder) + " in " + path_.string() +
-                            ": " + error.message());
+            throw BootError("cannot create \\" + std::string(folder) + " in " + path_.string() + ": " +
+                            error.message());
         }
     }
 
@@ -61,11 +61,10 @@ void StorageRoot::prepare(const fs::path& image) const {
     if (!fs::is_directory(imageWindows, error)) {
         throw BootError("the image folder " + image.string() + " has no Windows folder");
     }
-    fs::copy(imageWindows, path_ / "Windows",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    fs::copy(imageWindows, path_ / "Windows", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             error);
     if (error) {
-        throw BootError("cannot copy " + imageWindows.string() + " into the storage root: " +
-                        error.message());
+        throw BootError("cannot copy " + imageWindows.string() + " into the storage root: " + error.message());
     }
 }
 

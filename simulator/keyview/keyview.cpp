@@ -54,27 +54,16 @@ void paint(HWND hwnd) {
 
 LRESULT CALLBACK keyViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_KEYDOWN:
-            note(hwnd, u"WM_KEYDOWN", wParam);
-            return 0;
-        case WM_KEYUP:
-            note(hwnd, u"WM_KEYUP", wParam);
-            return 0;
-        case WM_CHAR:
-            note(hwnd, u"WM_CHAR", wParam);
-            return 0;
-        case WM_PAINT:
-            paint(hwnd);
-            return 0;
+        case WM_KEYDOWN: note(hwnd, u"WM_KEYDOWN", wParam); return 0;
+        case WM_KEYUP: note(hwnd, u"WM_KEYUP", wParam); return 0;
+        case WM_CHAR: note(hwnd, u"WM_CHAR", wParam); return 0;
+        case WM_PAINT: paint(hwnd); return 0;
         case WM_CLOSE:
             NKDbgPrintfW(u"KeyView: WM_CLOSE\r\n");
             DestroyWindow(hwnd);
             return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -90,8 +79,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int show) 
     cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     cls.lpszClassName = kClass;
     if (!RegisterClassW(&cls)) return 1;
-    HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(0, kClass, kTitle, WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
     ShowWindow(hwnd, show == SW_HIDE ? SW_HIDE : SW_MAXIMIZE);
     UpdateWindow(hwnd);

@@ -41,8 +41,8 @@ std::string_view powerName(RadioPower power);  // "off", "on", "unknown"
 
 // One call of a Radiokit function as the hardware saw it.
 struct RadioCall {
-    std::string function;           // "SetWLANPowerControl"
-    std::optional<LONG> argument;   // the set functions' argument
+    std::string function;          // "SetWLANPowerControl"
+    std::optional<LONG> argument;  // the set functions' argument
     LONG result = 0;
 
     // "GetWLANPowerControl -> 0", "SetWLANPowerControl(1) -> 1"

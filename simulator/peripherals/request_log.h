@@ -19,9 +19,9 @@ namespace sim {
 
 struct DeviceRequest {
     DWORD code = 0;
-    std::vector<BYTE> input;        // the input buffer's bytes (none for a null buffer)
-    bool hasOutputBuffer = false;   // the output pointer was not null
-    DWORD outputSize = 0;           // the output size as the caller gave it
+    std::vector<BYTE> input;       // the input buffer's bytes (none for a null buffer)
+    bool hasOutputBuffer = false;  // the output pointer was not null
+    DWORD outputSize = 0;          // the output size as the caller gave it
 
     // "code 0x00120828, in 26 bytes 5300...0000, out none"
     std::string describe() const;

@@ -145,8 +145,8 @@ static DWORD RunBattery() {
 // "ndis CODE": one request to NDS0: with four bytes of input.
 static DWORD RunNdis(LPWSTR pszArg) {
     DWORD dwCode = wcstoul(SkipBlanks(pszArg), NULL, 0);
-    HANDLE hNdis = CreateFileW(TEXT("NDS0:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               NULL, OPEN_ALWAYS, 0, NULL);
+    HANDLE hNdis = CreateFileW(TEXT("NDS0:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                               OPEN_ALWAYS, 0, NULL);
     if (hNdis == INVALID_HANDLE_VALUE) {
         NKDbgPrintfW(TEXT("ProofApp: NDS0: not opened, error %u\r\n"), GetLastError());
         return 1;
@@ -166,8 +166,7 @@ static DWORD RunHold() {
     IImagingFactory* pFactory = NULL;
     if (!pBlock || FAILED(CoInitializeEx(NULL, COINIT_MULTITHREADED)) ||
         FAILED(CoCreateInstance(CLSID_ImagingFactory, NULL, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
-                                (void**)&pFactory)))
-    {
+                                (void**)&pFactory))) {
         NKDbgPrintfW(TEXT("ProofApp: nothing to hold\r\n"));
         return 2;
     }

@@ -58,9 +58,7 @@ static LRESULT CALLBACK MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
         case WM_SIZE:
             NKDbgPrintfW(TEXT("ProofWindow: size %d %d\r\n"), (int)LOWORD(lParam), (int)HIWORD(lParam));
             return 0;
-        case WM_SETTINGCHANGE:
-            NKDbgPrintfW(TEXT("ProofWindow: settings changed\r\n"));
-            return 0;
+        case WM_SETTINGCHANGE: NKDbgPrintfW(TEXT("ProofWindow: settings changed\r\n")); return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 NKDbgPrintfW(TEXT("ProofWindow: ok\r\n"));
@@ -68,9 +66,7 @@ static LRESULT CALLBACK MainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
                 return 0;
             }
             break;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
@@ -96,8 +92,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     if (!hWnd) return 2;
     HWND hPad = CreateWindowExW(0, c_szPadClass, TEXT("pad"), WS_CHILD | WS_VISIBLE, 10, 10, 100, 40, hWnd,
                                 (HMENU)IDC_PAD, hInstance, NULL);
-    HWND hOff = CreateWindowExW(0, c_szPadClass, TEXT("disabled pad"), WS_CHILD | WS_VISIBLE | WS_DISABLED, 10, 60,
-                                100, 40, hWnd, (HMENU)IDC_PAD_DISABLED, hInstance, NULL);
+    HWND hOff = CreateWindowExW(0, c_szPadClass, TEXT("disabled pad"), WS_CHILD | WS_VISIBLE | WS_DISABLED, 10, 60, 100,
+                                40, hWnd, (HMENU)IDC_PAD_DISABLED, hInstance, NULL);
     HWND hHidden = CreateWindowExW(0, c_szPadClass, TEXT("hidden pad"), WS_CHILD, 10, 110, 100, 40, hWnd,
                                    (HMENU)IDC_PAD_HIDDEN, hInstance, NULL);
     if (!hPad || !hOff || !hHidden) return 3;

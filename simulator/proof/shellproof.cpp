@@ -50,12 +50,8 @@ static DWORD RunOpen(LPWSTR pszArgs) {
 
 static LRESULT CALLBACK HotkeyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-        case WM_HOTKEY:
-            NKDbgPrintfW(TEXT("ShellProof: hotkey 0x%02X\r\n"), (unsigned)wParam);
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
+        case WM_HOTKEY: NKDbgPrintfW(TEXT("ShellProof: hotkey 0x%02X\r\n"), (unsigned)wParam); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }

@@ -24,7 +24,7 @@ typedef struct _RADIO_POWER_REQUEST {
 } RADIO_POWER_REQUEST;
 
 typedef struct _RADIO_POWER_REPLY {
-    LONG lPower;      // 1 on, 0 off; valid only when bPowerKnown
+    LONG lPower;  // 1 on, 0 off; valid only when bPowerKnown
     BOOL bPowerKnown;
-    LONG lResult;     // what the state query returns: 0, or the result the hardware forces
+    LONG lResult;  // what the state query returns: 0, or the result the hardware forces
 } RADIO_POWER_REPLY;

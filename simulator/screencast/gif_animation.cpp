@@ -99,13 +99,16 @@ private:
 
     Frame onCanvas(const Frame& frame) const {
         if (frame.width == width_ && frame.height == height_) return frame;
-        Frame canvas{width_, height_, std::vector<uint32_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_))};
+        Frame canvas{width_, height_,
+                     std::vector<uint32_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_))};
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) canvas.pixels[index(x, y)] = canvasPixel(frame, x, y);
         return canvas;
     }
 
-    size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
+    size_t index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    }
 
     Rect changedRect(const Frame& before, const Frame& after) const {
         Rect changed{width_, height_, 0, 0};
@@ -116,7 +119,8 @@ private:
             int left = 0, right = width_;
             while (a[left] == b[left]) ++left;
             while (a[right - 1] == b[right - 1]) --right;
-            changed = Rect{std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right), y + 1};
+            changed =
+                Rect{std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right), y + 1};
         }
         return changed;
     }
@@ -162,8 +166,9 @@ private:
             if (!palette) return nullptr;
             for (int i = 0; i < count; ++i) palette->Colors[i] = GifColorType{0, 0, 0};
             for (const auto& [pixel, at] : colors)
-                palette->Colors[at] = GifColorType{static_cast<GifByteType>(pixel >> 16), static_cast<GifByteType>(pixel >> 8),
-                                                   static_cast<GifByteType>(pixel)};
+                palette->Colors[at] =
+                    GifColorType{static_cast<GifByteType>(pixel >> 16), static_cast<GifByteType>(pixel >> 8),
+                                 static_cast<GifByteType>(pixel)};
             size_t i = 0;
             for (int y = area.top; y < area.bottom; ++y)
                 for (int x = area.left; x < area.right; ++x)
@@ -183,8 +188,8 @@ private:
         ColorMapObject* palette = GifMakeMapObject(kMaxColors, nullptr);
         if (!palette) return nullptr;
         int size = kMaxColors;
-        if (GifQuantizeBuffer(static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), &size, red.data(),
-                              green.data(), blue.data(), indices.data(), palette->Colors) == GIF_ERROR) {
+        if (GifQuantizeBuffer(static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), &size,
+                              red.data(), green.data(), blue.data(), indices.data(), palette->Colors) == GIF_ERROR) {
             GifFreeMapObject(palette);
             error_ = "giflib cannot reduce a frame to 256 colours";
             return nullptr;

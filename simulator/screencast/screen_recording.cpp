@@ -146,9 +146,9 @@ void ScreenRecording::end(uint64_t endMs) {
         outcome.message = "cannot write " + file_.string() + ": " + std::strerror(errno);
     } else {
         outcome.written = true;
-        outcome.message = "wrote " + file_.string() + ": " + std::to_string(frames_) + (frames_ == 1 ? " frame, " : " frames, ") +
-                          std::to_string(width_) + " x " + std::to_string(height_) + ", " + std::to_string(end) +
-                          " ms of device time";
+        outcome.message = "wrote " + file_.string() + ": " + std::to_string(frames_) +
+            (frames_ == 1 ? " frame, " : " frames, ") + std::to_string(width_) + " x " + std::to_string(height_) +
+            ", " + std::to_string(end) + " ms of device time";
     }
     std::fclose(out_);
     out_ = nullptr;

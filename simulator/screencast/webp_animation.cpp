@@ -28,7 +28,8 @@ public:
         config_.method = kMethod;
         config_.quality = kEffort;
         encoder_ = WebPAnimEncoderNew(width, height, &options);
-        if (!encoder_) error_ = "libwebp cannot start an animation of " + std::to_string(width) + " x " + std::to_string(height);
+        if (!encoder_)
+            error_ = "libwebp cannot start an animation of " + std::to_string(width) + " x " + std::to_string(height);
     }
 
     ~WebpEncoder() override {

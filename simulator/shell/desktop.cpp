@@ -14,13 +14,9 @@ LRESULT CALLBACK desktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                              SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
-        case WM_CLOSE:
-            return 0;  // the desktop stays
-        case WM_DESTROY:
-            platform::window::setShellDesktopWindow(nullptr);
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_CLOSE: return 0;  // the desktop stays
+        case WM_DESTROY: platform::window::setShellDesktopWindow(nullptr); return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

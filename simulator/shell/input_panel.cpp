@@ -50,9 +50,7 @@ void paint(HWND hwnd) {
 
 LRESULT CALLBACK inputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            paint(hwnd);
-            return 0;
+        case WM_PAINT: paint(hwnd); return 0;
         case WM_LBUTTONUP:
             if (BYTE key = keyAt(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))})) {
                 keybd_event(key, 0, 0, 0);
@@ -67,10 +65,8 @@ LRESULT CALLBACK inputPanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                              SWP_NOZORDER | SWP_NOACTIVATE);
             }
             return 0;
-        case WM_CLOSE:
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_CLOSE: return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

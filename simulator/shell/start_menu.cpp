@@ -107,12 +107,8 @@ void paint(HWND hwnd, const StartMenu& menu) {
 LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     StartMenu* menu = &startMenu();
     switch (message) {
-        case kOpenStartMenu:
-            open(hwnd);
-            return 0;
-        case kCloseStartMenu:
-            close(hwnd);
-            return 0;
+        case kOpenStartMenu: open(hwnd); return 0;
+        case kCloseStartMenu: close(hwnd); return 0;
         case WM_PAINT:
             if (!menu) break;
             paint(hwnd, *menu);
@@ -146,11 +142,8 @@ LRESULT CALLBACK startMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_SETTINGCHANGE:
             if (wParam == SETTINGCHANGE_RESET && menu && IsWindowVisible(hwnd)) place(hwnd, *menu, SWP_NOACTIVATE);
             return 0;
-        case WM_CLOSE:
-            close(hwnd);
-            return 0;
-        default:
-            break;
+        case WM_CLOSE: close(hwnd); return 0;
+        default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -164,9 +157,9 @@ HWND createStartMenu(HINSTANCE instance) {
     cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_MENU + 1));
     cls.lpszClassName = kStartMenuClass;
     if (!RegisterClassW(&cls)) return nullptr;
-    HWND menu = CreateWindowExW(WS_EX_TOPMOST, kStartMenuClass, kStartMenuTitle, WS_POPUP | WS_BORDER, 0,
-                                platform::window::kTaskbarHeight, kWidth, kItemHeight + 2, nullptr, nullptr, instance,
-                                nullptr);
+    HWND menu =
+        CreateWindowExW(WS_EX_TOPMOST, kStartMenuClass, kStartMenuTitle, WS_POPUP | WS_BORDER, 0,
+                        platform::window::kTaskbarHeight, kWidth, kItemHeight + 2, nullptr, nullptr, instance, nullptr);
     if (!menu) return nullptr;
     return menu;
 }

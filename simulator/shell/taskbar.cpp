@@ -26,9 +26,7 @@ void paint(HWND hwnd) {
 
 LRESULT CALLBACK taskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT:
-            paint(hwnd);
-            return 0;
+        case WM_PAINT: paint(hwnd); return 0;
         // The button acts as the finger goes down: while the menu is open it has
         // the capture, so that press closes it, and the release then does nothing.
         case WM_LBUTTONDOWN:
@@ -43,10 +41,8 @@ LRESULT CALLBACK taskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), platform::window::kTaskbarHeight,
                              SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
-        case WM_CLOSE:
-            return 0;
-        default:
-            return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_CLOSE: return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 

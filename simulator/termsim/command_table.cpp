@@ -45,7 +45,8 @@ size_t closeEnough(std::string_view word) { return word.size() <= 3 ? 1 : 2; }
 
 // Of the candidates (a word to compare, what to suggest), those nearest to
 // the word, if near enough to be taken for a misspelling.
-std::vector<std::string> closest(std::string_view word, const std::vector<std::pair<std::string, std::string>>& candidates) {
+std::vector<std::string> closest(std::string_view word,
+                                 const std::vector<std::pair<std::string, std::string>>& candidates) {
     size_t best = closeEnough(word) + 1;
     std::vector<std::string> found;
     for (const auto& [compared, suggested] : candidates) {
@@ -132,13 +133,14 @@ CommandTable::Unknown CommandTable::explainUnknown(std::span<const script::Word>
             close = closest(words[1].text, subcommands);
         }
         if (!close.empty()) {
-            unknown.reason = "unknown command \"" + first + " " + words[1].text + "\"; did you mean " + joinedOr(close) + "?";
+            unknown.reason =
+                "unknown command \"" + first + " " + words[1].text + "\"; did you mean " + joinedOr(close) + "?";
             return unknown;
         }
         for (const Command* command : group) unknown.usages.push_back("  " + command->usage);
         unknown.reason = words.size() > 1 && !words[1].quoted
-                             ? "\"" + words[1].text + "\" is no " + first + " command; the " + first + " commands are above"
-                             : first + " needs one of the words above (help " + first + " tells more)";
+            ? "\"" + words[1].text + "\" is no " + first + " command; the " + first + " commands are above"
+            : first + " needs one of the words above (help " + first + " tells more)";
         return unknown;
     }
     std::vector<std::pair<std::string, std::string>> names;

@@ -132,8 +132,9 @@ std::string historyFile() {
 
 int runInteractiveConsole(Terminal& terminal, const CommandTable& commands, Recorder& recorder, std::ostream& out) {
     KeyWatch keys;
-    ScriptRunner runner(terminal, commands, out,
-                        {.echoCommands = false, .recorder = &recorder, .keyPressed = [&] { return keys.keyPressed(); }});
+    ScriptRunner runner(terminal, commands, out, {.echoCommands = false, .recorder = &recorder, .keyPressed = [&] {
+                                                      return keys.keyPressed();
+                                                  }});
     InterruptHandler interrupts(terminal);
     gCompletionTable = &commands;
     rl_readline_name = "termsim";

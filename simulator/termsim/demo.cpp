@@ -9,7 +9,7 @@
 
 namespace sim {
 
-std::string_view demoScript();         // demo.tsim, embedded at build time
+std::string_view demoScript();          // demo.tsim, embedded at build time
 std::string_view exampleHotkeyTable();  // examples/hotkeys.reg, likewise
 
 std::filesystem::path defaultDemoOutputDir() { return SIM_DEFAULT_DEMO_DIR; }

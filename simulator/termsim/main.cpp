@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
             std::cout << runner.summary() << std::endl;
             return runner.allPassed() ? 0 : 1;
         }
-        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return sim::runInteractiveConsole(terminal, commands, recorder, std::cout);
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+            return sim::runInteractiveConsole(terminal, commands, recorder, std::cout);
         sim::ScriptRunner runner(terminal, commands, std::cout, {.echoCommands = false, .recorder = &recorder});
         runner.runConsole(std::cin, false);
         std::cout << runner.summary() << std::endl;

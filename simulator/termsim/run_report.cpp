@@ -114,7 +114,10 @@ std::string toJson(const std::vector<ScriptReport>& reports) {
                            {"seconds", report.seconds},
                            {"results", std::move(results)}});
     }
-    Json run = {{"passed", passed}, {"failed", failed}, {"status", runStatus(reports)}, {"scripts", std::move(scripts)}};
+    Json run = {{"passed", passed},
+                {"failed", failed},
+                {"status", runStatus(reports)},
+                {"scripts", std::move(scripts)}};
     // Text from the device may hold bytes that are not UTF-8; they become U+FFFD.
     return run.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -154,15 +157,39 @@ std::string xmlEscaped(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '&': out += "&amp;"; ++i; continue;
-            case '<': out += "&lt;"; ++i; continue;
-            case '>': out += "&gt;"; ++i; continue;
-            case '"': out += "&quot;"; ++i; continue;
-            case '\'': out += "&apos;"; ++i; continue;
+            case '&':
+                out += "&amp;";
+                ++i;
+                continue;
+            case '<':
+                out += "&lt;";
+                ++i;
+                continue;
+            case '>':
+                out += "&gt;";
+                ++i;
+                continue;
+            case '"':
+                out += "&quot;";
+                ++i;
+                continue;
+            case '\'':
+                out += "&apos;";
+                ++i;
+                continue;
             // Written as references so that they survive in attribute values too.
-            case '\t': out += "&#9;"; ++i; continue;
-            case '\n': out += "&#10;"; ++i; continue;
-            case '\r': out += "&#13;"; ++i; continue;
+            case '\t':
+                out += "&#9;";
+                ++i;
+                continue;
+            case '\n':
+                out += "&#10;";
+                ++i;
+                continue;
+            case '\r':
+                out += "&#13;";
+                ++i;
+                continue;
             default: break;
         }
         if (c < 0x20 || c == 0x7F) {
@@ -194,13 +221,12 @@ std::string toJunit(const std::vector<ScriptReport>& reports) {
     }
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const std::string counts = " tests=\"" + std::to_string(reports.size()) + "\" failures=\"" +
-                               std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"" +
-                               seconds(total) + "\"";
+        std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"" + seconds(total) + "\"";
     xml += "<testsuites name=\"termsim\"" + counts + ">\n";
     xml += "  <testsuite name=\"termsim\"" + counts + ">\n";
     for (const auto& report : reports) {
         xml += "    <testcase classname=\"termsim\" name=\"" + xmlEscaped(baseName(report.script)) + "\" file=\"" +
-               xmlEscaped(report.script) + "\" time=\"" + seconds(report.seconds) + "\"";
+            xmlEscaped(report.script) + "\" time=\"" + seconds(report.seconds) + "\"";
         if (report.failed() == 0) {
             xml += "/>\n";
             continue;
@@ -214,10 +240,9 @@ std::string toJunit(const std::vector<ScriptReport>& reports) {
             std::string body = where + ": " + outcome.command;
             if (!outcome.expected.empty() || !outcome.found.empty())
                 body += "\nexpected: " + outcome.expected + "\nfound: " + outcome.found;
-            else
-                body += "\n" + outcome.message;
+            else body += "\n" + outcome.message;
             xml += "      <" + std::string(element) + " type=\"" + kindName(outcome.kind) + "\" message=\"" +
-                   xmlEscaped(where + ": " + outcome.message) + "\">" + xmlEscaped(body) + "</" + element + ">\n";
+                xmlEscaped(where + ": " + outcome.message) + "\">" + xmlEscaped(body) + "</" + element + ">\n";
         }
         xml += "    </testcase>\n";
     }

@@ -86,8 +86,9 @@ ScriptReport runJob(const Job& job, const BatchOptions& options, std::ostream& o
         Terminal terminal(device);
         const CommandTable commands = standardCommands();
         Recorder recorder;  // a script may record what it does, as the console can
-        ScriptRunner::Options runnerOptions{
-            .echoCommands = true, .recorder = &recorder, .stopAtFirstFailure = options.failFast};
+        ScriptRunner::Options runnerOptions{.echoCommands = true,
+                                            .recorder = &recorder,
+                                            .stopAtFirstFailure = options.failFast};
         if (options.artifacts) {
             runnerOptions.onFailedExpectation = [&](const std::string&, size_t line) {
                 writeArtifacts(terminal, *options.artifacts, job.artifactName, line, err);
@@ -133,9 +134,9 @@ ScriptReport collect(const Job& job, const Worker& worker, int status) {
         if (reports && reports->size() == 1) return reports->front();
     }
     ScriptReport report{.script = job.script.string()};
-    std::string why = WIFSIGNALED(status) ? "termsim ended by signal " + std::to_string(WTERMSIG(status))
-                                          : "termsim left no report (exit status " +
-                                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    std::string why = WIFSIGNALED(status)
+        ? "termsim ended by signal " + std::to_string(WTERMSIG(status))
+        : "termsim left no report (exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
     report.outcomes.push_back({.kind = Outcome::Kind::Command, .message = why});
     return report;
 }

@@ -143,9 +143,9 @@ bool ScriptRunner::runLine(std::string_view text, const std::string& name, size_
     }
     for (const auto& output : result.output) out_ << output << '\n';
     if (!result.ok) {
-        const auto kind = result.badRequest     ? Outcome::Kind::ScriptError
-                          : command.expectation ? Outcome::Kind::Expectation
-                                                : Outcome::Kind::Command;
+        const auto kind = result.badRequest ? Outcome::Kind::ScriptError
+            : command.expectation           ? Outcome::Kind::Expectation
+                                            : Outcome::Kind::Command;
         out_ << where << result.message << std::endl;
         record({.line = number,
                 .command = std::string(shown),

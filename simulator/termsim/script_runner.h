@@ -30,7 +30,7 @@ struct Outcome {
     std::string command;  // the line as written, without its comment-free trimming
     Kind kind = Kind::Expectation;
     bool passed = false;
-    std::string message;  // the reason, or a held expectation's note
+    std::string message;   // the reason, or a held expectation's note
     std::string expected;  // a failed expectation's two sides, when it named them
     std::string found;
 };

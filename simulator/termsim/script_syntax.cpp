@@ -35,7 +35,7 @@ Line parseLine(std::string_view text) {
             while (end < text.size() && !isBlank(text[end])) {
                 if (text[end] == '"') {
                     line.error = "a quote in the middle of a word (column " + std::to_string(end + 1) +
-                                 "); quote the whole word";
+                        "); quote the whole word";
                     line.words.clear();
                     return line;
                 }

@@ -22,8 +22,8 @@ struct Word {
 };
 
 struct Line {
-    std::vector<Word> words;            // empty for blank and comment lines
-    std::optional<std::string> error;   // why the line cannot be read
+    std::vector<Word> words;           // empty for blank and comment lines
+    std::optional<std::string> error;  // why the line cannot be read
 };
 
 Line parseLine(std::string_view text);

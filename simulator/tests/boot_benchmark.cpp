@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     }
     auto report = [](const char* what, std::vector<double> times) {
         std::sort(times.begin(), times.end());
-        std::printf("%-27s median %.2f ms, min %.2f ms, max %.2f ms (%zu rounds)\n", what,
-                    times[times.size() / 2], times.front(), times.back(), times.size());
+        std::printf("%-27s median %.2f ms, min %.2f ms, max %.2f ms (%zu rounds)\n", what, times[times.size() / 2],
+                    times.front(), times.back(), times.size());
     };
     report("boot to idle:", boots);
     report("boot to idle, CPU time:", bootCpu);

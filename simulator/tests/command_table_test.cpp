@@ -27,7 +27,7 @@ TEST(CommandTable, LongestNameWins) {
         {"wait exit ProofApp", "wait exit", 2},
         {"log", "log", 1},
         {"log clear", "log clear", 2},
-        {"log \"clear\"", "log", 1},     // a quoted word is never part of a name
+        {"log \"clear\"", "log", 1},  // a quoted word is never part of a name
         {"log ProofApp", "log", 1},
         {"REG SET HKLM\\x a dword 1", "reg set", 2},  // names ignore case
         {"expect log-order a b", "expect log-order", 2},
@@ -61,8 +61,9 @@ TEST(CommandTable, GroupsAnswerHelp) {
     const CommandTable table = standardCommands();
     std::set<std::string> reg;
     for (const Command* command : table.named("reg")) reg.insert(command->name);
-    EXPECT_EQ(reg, (std::set<std::string>{"reg delete", "reg export", "reg fail", "reg get", "reg import", "reg ls",
-                                          "reg set"}));
+    EXPECT_EQ(reg,
+              (std::set<std::string>{"reg delete", "reg export", "reg fail", "reg get", "reg import", "reg ls",
+                                     "reg set"}));
     ASSERT_EQ(table.named("reg set").size(), 1u);
     EXPECT_TRUE(table.named("re").empty());  // whole words only
     EXPECT_TRUE(table.named("").empty());

@@ -69,7 +69,8 @@ TEST(DeviceBoot, RefusesWhatItCannotBootFrom) {
     FakeImage image;
     TempFolder scratch;
     writeFile(scratch / "a-file", "x");
-    writeFile(scratch / "bad.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\X]\n\"v\"=dword:xyz\n");
+    writeFile(scratch / "bad.reg",
+              "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\X]\n\"v\"=dword:xyz\n");
 
     DeviceOptions noImage;
     noImage.image = scratch / "nowhere";
@@ -88,10 +89,8 @@ TEST(DeviceBoot, RefusesWhatItCannotBootFrom) {
         const char* inMessage;
     };
     const Case cases[] = {
-        {"no image", noImage, "no Windows folder"},
-        {"a file as root", fileAsRoot, "a-file"},
-        {"a malformed .reg file", badReg, "bad.reg:4"},
-        {"a missing .reg file", missingReg, "missing.reg"},
+        {"no image", noImage, "no Windows folder"},      {"a file as root", fileAsRoot, "a-file"},
+        {"a malformed .reg file", badReg, "bad.reg:4"},  {"a missing .reg file", missingReg, "missing.reg"},
         {"a stopped clock", stoppedClock, "clock rate"},
     };
     for (const auto& c : cases) {
@@ -238,8 +237,8 @@ TEST(DeviceShutdown, NoDeviceThreadOfTheNextBootSharesAHostThreadsId) {
     Device device;
     for (int i = 0; i < 4; ++i) {
         PROCESS_INFORMATION info{};
-        ASSERT_TRUE(CreateProcessW(u"ProofApp", u"globals", nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                                   &info));
+        ASSERT_TRUE(
+            CreateProcessW(u"ProofApp", u"globals", nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
         EXPECT_NE(info.dwThreadId, hostThread);
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);

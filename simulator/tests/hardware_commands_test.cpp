@@ -53,7 +53,8 @@ TEST_F(HardwareCommands, ReadTheirArgumentsAndAct) {
         {"radio wlan query-result -3", "OK", nullptr},
         {"radio wlan query-result", "t.tsim:1: radio wlan query-result needs N", nullptr},
         {"radio wlan query-result 0x5", "t.tsim:1: \"0x5\" is not a whole number", nullptr},
-        {"radio bt sideways", "t.tsim:1: \"sideways\" is none of on, off, unknown, fail-set, query-result, ok, delay", nullptr},
+        {"radio bt sideways", "t.tsim:1: \"sideways\" is none of on, off, unknown, fail-set, query-result, ok, delay",
+         nullptr},
         {"radio fm on",
          "  radio wlan on|off|unknown|fail-set|query-result N|ok|delay MS\n"
          "  radio bt on|off|unknown|fail-set|query-result N|ok|delay MS\n"

@@ -19,8 +19,8 @@ std::vector<BYTE> adapterList() {
 }
 
 HANDLE openNdis() {
-    return CreateFileW(u"NDS0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_ALWAYS, 0, nullptr);
+    return CreateFileW(u"NDS0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                       0, nullptr);
 }
 
 using NdisDevice = testing::BootedTerminal;
@@ -41,12 +41,13 @@ TEST_F(NdisDevice, RecordsEachRequestsCodeInputAndOutputBuffer) {
     const Result listing = terminal.requests("NDS0:");
     ASSERT_OK(listing);
     const std::string adapterHex = "53004400430053004400330030004100470031000000000000";
-    EXPECT_EQ(listing.output, (std::vector<std::string>{
-                                  "1: code 0x00120828, in 26 bytes " + adapterHex + "00, out none",
-                                  "2: code 0x00170036, in 26 bytes " + adapterHex + "00, out none",
-                                  "3: code 0x00170002, in none, out 8 bytes",
-                                  "4: code 0x00170003, in none, out null buffer of 4 bytes",
-                              }));
+    EXPECT_EQ(listing.output,
+              (std::vector<std::string>{
+                  "1: code 0x00120828, in 26 bytes " + adapterHex + "00, out none",
+                  "2: code 0x00170036, in 26 bytes " + adapterHex + "00, out none",
+                  "3: code 0x00170002, in none, out 8 bytes",
+                  "4: code 0x00170003, in none, out null buffer of 4 bytes",
+              }));
 
     EXPECT_OK(terminal.expectRequests("NDS0:", 4));
     EXPECT_OK(terminal.expectRequest("NDS0:", 1, 0x00120828, list));
@@ -64,7 +65,8 @@ TEST_F(NdisDevice, RecordsEachRequestsCodeInputAndOutputBuffer) {
          "expected request 1 to NDS0: with code 0x00170036, found code 0x00120828, in 26 bytes "},
         {2, 0x00170036, std::vector<BYTE>{0x53, 0x00},
          "expected request 2 to NDS0: with code 0x00170036 and input 5300, found code 0x00170036, in 26 bytes "},
-        {3, 0x00170002, std::vector<BYTE>{0x01}, "expected request 3 to NDS0: with code 0x00170002 and input 01, found"},
+        {3, 0x00170002, std::vector<BYTE>{0x01},
+         "expected request 3 to NDS0: with code 0x00170002 and input 01, found"},
         {5, 0x00120828, std::nullopt, "expected request 5 to NDS0: with code 0x00120828, found 4 requests"},
     };
     for (const auto& m : mismatches) {
@@ -138,7 +140,8 @@ TEST_F(NdisDevice, KeepsTheFirstAndTheLatestRequestsOfALongRun) {
     };
     for (const Case& c : {Case{1, true}, Case{kFirst, true}, Case{kFirst + 1, false}, Case{kFirst + 500, false},
                           Case{kFirst + 501, true}, Case{kTotal, true}}) {
-        const Result result = terminal.expectRequest("NDS0:", c.index, 0x00120828, inputOf(static_cast<DWORD>(c.index)));
+        const Result result =
+            terminal.expectRequest("NDS0:", c.index, 0x00120828, inputOf(static_cast<DWORD>(c.index)));
         EXPECT_EQ(result.ok, c.kept) << c.index << ": " << result.message;
         if (!c.kept) {
             EXPECT_NE(result.message.find("forgotten"), std::string::npos) << result.message;

@@ -15,10 +15,20 @@ TEST(Parse, UnsignedNumbers) {
         std::optional<uint64_t> expected;
     };
     const Case cases[] = {
-        {"0", 0},           {"42", 42},       {"0x2A", 42},      {"0X2a", 42},
-        {"4294967295", 4294967295u},          {"0xFFFFFFFF", 0xFFFFFFFFu},
-        {"", std::nullopt}, {"0x", std::nullopt}, {"-1", std::nullopt}, {"+1", std::nullopt},
-        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"12abc", std::nullopt}, {"0x1G", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"0x2A", 42},
+        {"0X2a", 42},
+        {"4294967295", 4294967295u},
+        {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {"", std::nullopt},
+        {"0x", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"12abc", std::nullopt},
+        {"0x1G", std::nullopt},
         {"99999999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseUnsigned(c.text), c.expected) << '"' << c.text << '"';
@@ -35,14 +45,27 @@ TEST(Parse, HotkeyModifiers) {
         const char* written;  // how modifiersText writes the result
     };
     const Case cases[] = {
-        {"none", 0u, "none"},           {"NONE", 0u, "none"},         {"ALT", 0x0001u, "ALT"},
-        {"ctl", 0x0002u, "CTL"},        {"Ctrl", 0x0002u, "CTL"},      {"CONTROL", 0x0002u, "CTL"},
-        {"SHIFT", 0x0004u, "SHIFT"},    {"WIN", 0x0008u, "WIN"},       {"KEYUP", 0x1000u, "KEYUP"},
-        {"ALT+SHIFT", 0x0005u, "ALT+SHIFT"},  {"keyup+ctl", 0x1002u, "CTL+KEYUP"},
-        {"0x1001", 0x1001u, "ALT+KEYUP"}, {"0x20", 0x20u, "0x20"},     {"ALT+", std::nullopt, ""},
+        {"none", 0u, "none"},
+        {"NONE", 0u, "none"},
+        {"ALT", 0x0001u, "ALT"},
+        {"ctl", 0x0002u, "CTL"},
+        {"Ctrl", 0x0002u, "CTL"},
+        {"CONTROL", 0x0002u, "CTL"},
+        {"SHIFT", 0x0004u, "SHIFT"},
+        {"WIN", 0x0008u, "WIN"},
+        {"KEYUP", 0x1000u, "KEYUP"},
+        {"ALT+SHIFT", 0x0005u, "ALT+SHIFT"},
+        {"keyup+ctl", 0x1002u, "CTL+KEYUP"},
+        {"0x1001", 0x1001u, "ALT+KEYUP"},
+        {"0x20", 0x20u, "0x20"},
+        {"ALT+", std::nullopt, ""},
         // Flags without a name make the whole value a number, which reads back.
-        {"0x21", 0x21u, "0x21"},        {"0xFFFFFFFF", 0xFFFFFFFFu, "0xFFFFFFFF"}, {"0x100000000", std::nullopt, ""},
-        {"", std::nullopt, ""},         {"ALT SHIFT", std::nullopt, ""}, {"META", std::nullopt, ""},
+        {"0x21", 0x21u, "0x21"},
+        {"0xFFFFFFFF", 0xFFFFFFFFu, "0xFFFFFFFF"},
+        {"0x100000000", std::nullopt, ""},
+        {"", std::nullopt, ""},
+        {"ALT SHIFT", std::nullopt, ""},
+        {"META", std::nullopt, ""},
         {"+ALT", std::nullopt, ""},
     };
     for (const auto& c : cases) {
@@ -75,7 +98,7 @@ TEST(Parse, HexBytes) {
         {{"01ff3a"}, Bytes{0x01, 0xff, 0x3a}},
         {{"1", "2"}, Bytes{0x01, 0x02}},
         {{"1,2,ab"}, Bytes{0x01, 0x02, 0xab}},
-        {{"123"}, std::nullopt},   // an odd number of digits is no whole number of bytes
+        {{"123"}, std::nullopt},  // an odd number of digits is no whole number of bytes
         {{"0g"}, std::nullopt},
         {{"01,,02"}, std::nullopt},
         {{"01,"}, std::nullopt},
@@ -96,19 +119,11 @@ TEST(Parse, DatesAndTimes) {
         {"2024-02-29", "23:59:59", true},   // a leap day
         {"2000-02-29", "00:00:00", true},   // divisible by 400: a leap year
         {"1900-02-29", "00:00:00", false},  // divisible by 100 only: not one
-        {"2023-02-29", "00:00:00", false},
-        {"2024-04-31", "00:00:00", false},
-        {"2024-12-31", "12:00:00", true},
-        {"2024-13-01", "00:00:00", false},
-        {"2024-00-10", "00:00:00", false},
-        {"2024-01-00", "00:00:00", false},
-        {"2024-01-01", "24:00:00", false},
-        {"2024-01-01", "23:60:00", false},
-        {"2024-01-01", "23:59:60", false},
+        {"2023-02-29", "00:00:00", false}, {"2024-04-31", "00:00:00", false}, {"2024-12-31", "12:00:00", true},
+        {"2024-13-01", "00:00:00", false}, {"2024-00-10", "00:00:00", false}, {"2024-01-00", "00:00:00", false},
+        {"2024-01-01", "24:00:00", false}, {"2024-01-01", "23:60:00", false}, {"2024-01-01", "23:59:60", false},
         {"1600-12-31", "23:59:59", false},  // before the platform's epoch
-        {"1601-01-01", "00:00:00", true},
-        {"2024-1-01", "00:00:00", false},
-        {"2024/01/01", "00:00:00", false},
+        {"1601-01-01", "00:00:00", true},  {"2024-1-01", "00:00:00", false},  {"2024/01/01", "00:00:00", false},
         {"2024-01-01", "0:00:00", false},
     };
     for (const auto& c : cases) {
@@ -126,9 +141,8 @@ TEST(Parse, DatesAndTimes) {
 
 TEST(RegValueText, WhatRegGetShowsReadsBack) {
     // reg get prints describe(); reg set and expect reg take its words.
-    const RegValue values[] = {RegValue::dword(42), RegValue::dword(0xFFFFFFFF), RegValue::sz("Tern 70"),
-                               RegValue::expandSz("%x%"), RegValue::multiSz({"a", "b c"}),
-                               RegValue::binary({1, 0xff})};
+    const RegValue values[] = {RegValue::dword(42),       RegValue::dword(0xFFFFFFFF),     RegValue::sz("Tern 70"),
+                               RegValue::expandSz("%x%"), RegValue::multiSz({"a", "b c"}), RegValue::binary({1, 0xff})};
     for (const auto& value : values) {
         const auto line = script::parseLine(value.describe());
         ASSERT_FALSE(line.error) << value.describe();
@@ -176,13 +190,21 @@ TEST(RegValueText, RefusesBadData) {
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {"dword", {}},        {"dword", {"1", "2"}},      {"dword", {"0x100000000"}},
-        {"dword", {"-1"}},    {"sz", {}},                 {"sz", {"two", "words"}},
+        {"dword", {}},
+        {"dword", {"1", "2"}},
+        {"dword", {"0x100000000"}},
+        {"dword", {"-1"}},
+        {"sz", {}},
+        {"sz", {"two", "words"}},
         {"multi_sz", {"a", ""}},  // an empty string would end the list early
-        {"binary", {"xyz"}},  {"qword", {"1"}},           {"DWORD", {"1"}},
+        {"binary", {"xyz"}},
+        {"qword", {"1"}},
+        {"DWORD", {"1"}},
         // Text that would be stored as something else: cut at a NUL, or a
         // malformed UTF-8 sequence replaced.
-        {"sz", {std::string("a\0b", 3)}}, {"expand_sz", {"\xE2\x28\xA1"}}, {"multi_sz", {"ok", "\xFF"}},
+        {"sz", {std::string("a\0b", 3)}},
+        {"expand_sz", {"\xE2\x28\xA1"}},
+        {"multi_sz", {"ok", "\xFF"}},
         {"multi_sz", {std::string("a\0", 2)}},
     };
     for (const auto& c : cases) {

@@ -55,10 +55,10 @@ TEST_F(Radiokit, FollowsTheCallContractForBothRadios) {
 
         struct Step {
             const char* what;
-            int setArgument;      // -100: no set call
+            int setArgument;  // -100: no set call
             int setResult;
             int getResult;
-            int state;            // kUntouched: the out-argument keeps its value
+            int state;  // kUntouched: the out-argument keeps its value
         };
         const Step steps[] = {
             {"switch on", 1, 1, 0, 1},
@@ -150,9 +150,8 @@ TEST_F(Radiokit, RecordsEveryCallWithItsArgumentAndResult) {
     set(7);
     ASSERT_OK(terminal.radioPower(Radio::Bluetooth, RadioPower::Unknown));
     get(&state);
-    EXPECT_OK(terminal.expectRadioCalls(
-        {"GetBTPowerControl", "->", "0,", "SetWLANPowerControl(1)", "->", "1,", "SetWLANPowerControl(7) -> 0,",
-         "GetBTPowerControl -> -1"}));
+    EXPECT_OK(terminal.expectRadioCalls({"GetBTPowerControl", "->", "0,", "SetWLANPowerControl(1)", "->", "1,",
+                                         "SetWLANPowerControl(7) -> 0,", "GetBTPowerControl -> -1"}));
     const Result wrong = terminal.expectRadioCalls({"GetBTPowerControl -> 0"});
     EXPECT_FALSE(wrong.ok);
     EXPECT_EQ(wrong.message,
@@ -177,7 +176,8 @@ TEST_F(Radiokit, TheRadiosBelongToTheHardwareNotToAProcess) {
     EXPECT_EQ(library.get(u"GetWLANPowerControl")(&state), 0);
     EXPECT_EQ(state, 0);
     EXPECT_OK(terminal.expectRadio(Radio::Wlan, RadioPower::Off));
-    EXPECT_OK(terminal.expectRadioCalls({"SetWLANPowerControl(0) -> 1, GetWLANPowerControl -> 0, GetWLANPowerControl -> 0"}));
+    EXPECT_OK(
+        terminal.expectRadioCalls({"SetWLANPowerControl(0) -> 1, GetWLANPowerControl -> 0, GetWLANPowerControl -> 0"}));
 }
 
 TEST_F(Radiokit, IsPartialOrMissingWhenTold) {
@@ -208,7 +208,8 @@ TEST_F(Radiokit, IsPartialOrMissingWhenTold) {
     ASSERT_OK(terminal.radiokitInstall(Terminal::RadiokitBuild::Full));
     LoadedRadiokit full;
     ASSERT_NE(full.module(), nullptr);
-    for (const char16_t* name : {u"SetWLANPowerControl", u"GetWLANPowerControl", u"SetBTPowerControl", u"GetBTPowerControl"}) {
+    for (const char16_t* name :
+         {u"SetWLANPowerControl", u"GetWLANPowerControl", u"SetBTPowerControl", u"GetBTPowerControl"}) {
         EXPECT_NE(full.find(name), nullptr);
     }
     // Nothing but the four: the hardware protocol stays inside.

@@ -36,17 +36,17 @@ protected:
 
 TEST_F(Recording, WritesTheLinesThatSucceededAndReplays) {
     Recorder recorder;
-    const std::string out = run(
-        "record start rec/first.tsim\n"
-        "record start again.tsim\n"           // one recording at a time
-        "reg set HKLM\\R n dword 5\n"
-        "frobnicate\n"                        // failed: left out
-        "expect reg HKLM\\R n 6\n"            // failed: left out
-        "help\n"                              // prints only: left out
-        "  expect reg HKLM\\R n 5   \n"
-        "record stop\n"
-        "record stop\n",
-        &recorder);
+    const std::string out =
+        run("record start rec/first.tsim\n"
+            "record start again.tsim\n"  // one recording at a time
+            "reg set HKLM\\R n dword 5\n"
+            "frobnicate\n"              // failed: left out
+            "expect reg HKLM\\R n 6\n"  // failed: left out
+            "help\n"                    // prints only: left out
+            "  expect reg HKLM\\R n 5   \n"
+            "record stop\n"
+            "record stop\n",
+            &recorder);
     EXPECT_NE(out.find("already recording to"), std::string::npos) << out;
     EXPECT_NE(out.find("recorded 2 lines to"), std::string::npos) << out;
     EXPECT_NE(out.find("console:9: not recording"), std::string::npos) << out;

@@ -19,11 +19,12 @@ Outcome expectation(size_t line, bool passed, std::string expected = {}, std::st
 
 std::vector<ScriptReport> sampleRun() {
     ScriptReport passing{.script = "dir/pass.tsim", .outcomes = {expectation(2, true)}, .seconds = 0.25};
-    ScriptReport failing{.script = "dir/fail.tsim",
-                         .outcomes = {expectation(3, true), expectation(4, false, "a <b> & \"c\"", "d\te\x01"),
-                                      {.line = 5, .command = "start X", .kind = Outcome::Kind::Command,
-                                       .message = "cannot start X"}},
-                         .seconds = 1.5};
+    ScriptReport failing{
+        .script = "dir/fail.tsim",
+        .outcomes = {expectation(3, true),
+                     expectation(4, false, "a <b> & \"c\"", "d\te\x01"),
+                     {.line = 5, .command = "start X", .kind = Outcome::Kind::Command, .message = "cannot start X"}},
+        .seconds = 1.5};
     return {passing, failing};
 }
 

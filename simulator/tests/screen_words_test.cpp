@@ -17,14 +17,35 @@ TEST(ScreenWords, Keys) {
         std::optional<BYTE> vk;
     };
     const Case cases[] = {
-        {"RETURN", VK_RETURN}, {"return", VK_RETURN}, {"VK_RETURN", VK_RETURN}, {"Enter", VK_RETURN},
-        {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE},    {"LEFT", VK_LEFT},        {"F1", VK_F1},
-        {"f24", VK_F24},       {"NUMPAD7", VK_NUMPAD7}, {"A", 'A'},             {"a", 'A'},
-        {"7", '7'},            {"0x0D", VK_RETURN},   {"0XfE", 0xFE},           {"0x5b", VK_LWIN},
-        {"F0", std::nullopt},  {"F25", std::nullopt}, {"F01", std::nullopt},    {"0x00", std::nullopt},
-        {"0xFF", std::nullopt}, {"0x100", std::nullopt}, {"13", std::nullopt},  // decimal codes are not keys
-        {"", std::nullopt},    {"VK_", std::nullopt}, {"RETURNS", std::nullopt}, {"0x", std::nullopt},
-        {"AB", std::nullopt},  {"-", std::nullopt},
+        {"RETURN", VK_RETURN},
+        {"return", VK_RETURN},
+        {"VK_RETURN", VK_RETURN},
+        {"Enter", VK_RETURN},
+        {"ESCAPE", VK_ESCAPE},
+        {"ESC", VK_ESCAPE},
+        {"LEFT", VK_LEFT},
+        {"F1", VK_F1},
+        {"f24", VK_F24},
+        {"NUMPAD7", VK_NUMPAD7},
+        {"A", 'A'},
+        {"a", 'A'},
+        {"7", '7'},
+        {"0x0D", VK_RETURN},
+        {"0XfE", 0xFE},
+        {"0x5b", VK_LWIN},
+        {"F0", std::nullopt},
+        {"F25", std::nullopt},
+        {"F01", std::nullopt},
+        {"0x00", std::nullopt},
+        {"0xFF", std::nullopt},
+        {"0x100", std::nullopt},
+        {"13", std::nullopt},  // decimal codes are not keys
+        {"", std::nullopt},
+        {"VK_", std::nullopt},
+        {"RETURNS", std::nullopt},
+        {"0x", std::nullopt},
+        {"AB", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseVirtualKey(c.text), c.vk) << '"' << c.text << '"';
 

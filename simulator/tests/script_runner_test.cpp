@@ -30,12 +30,12 @@ protected:
 };
 
 TEST_F(ScriptRun, AFailedExpectationNamesItsLineAndTheRunGoesOn) {
-    const std::string out = run(
-        "# a comment, then a blank line\n"
-        "\n"
-        "reg set HKLM\\S n dword 5\n"
-        "expect reg HKLM\\S n 6\n"
-        "expect reg HKLM\\S n 5\n");
+    const std::string out =
+        run("# a comment, then a blank line\n"
+            "\n"
+            "reg set HKLM\\S n dword 5\n"
+            "expect reg HKLM\\S n 6\n"
+            "expect reg HKLM\\S n 5\n");
     EXPECT_EQ(out,
               "OK\n"
               "t.tsim:4: expected HKEY_LOCAL_MACHINE\\S \"n\" = 6, found dword 0x00000005 (5)\n"
@@ -45,13 +45,13 @@ TEST_F(ScriptRun, AFailedExpectationNamesItsLineAndTheRunGoesOn) {
 }
 
 TEST_F(ScriptRun, ErrorsNameTheirLineAndCountAsFailures) {
-    const std::string out = run(
-        "frobnicate\n"
-        "reg set HKLM\\S\n"
-        "echo \"unclosed\n"
-        "wait soon\n"
-        "start NoSuchApp\n"
-        "expect running ProofApp many\n");
+    const std::string out =
+        run("frobnicate\n"
+            "reg set HKLM\\S\n"
+            "echo \"unclosed\n"
+            "wait soon\n"
+            "start NoSuchApp\n"
+            "expect running ProofApp many\n");
     std::istringstream lines(out);
     std::string line;
     std::vector<std::string> got;
@@ -68,17 +68,17 @@ TEST_F(ScriptRun, ErrorsNameTheirLineAndCountAsFailures) {
 }
 
 TEST_F(ScriptRun, QuotedWordsKeepBlanksAndBackslashes) {
-    const std::string out = run(
-        "reg set \"HKLM\\Norvane\\With Blank\" \"Path Name\" sz \"\\My Documents\\a b.txt\"\n"
-        "expect reg \"HKLM\\Norvane\\With Blank\" \"Path Name\" \"\\My Documents\\a b.txt\"\n"
-        "reg set HKLM\\Norvane @ sz \"default\"  # @ is the default value\n"
-        "expect reg HKLM\\Norvane \"\" default\n"
-        "reg set HKLM\\Norvane \"@\" sz \"named at\"\n"
-        "expect reg HKLM\\Norvane @ default\n"
-        "reg set HKLM\\Norvane List multi_sz \"one two\" three\n"
-        "expect reg HKLM\\Norvane List \"one two\" three\n"
-        "mkdir \"\\My Documents\\Sub Folder\"\n"
-        "expect file \"\\My Documents\\Sub Folder\"\n");
+    const std::string out =
+        run("reg set \"HKLM\\Norvane\\With Blank\" \"Path Name\" sz \"\\My Documents\\a b.txt\"\n"
+            "expect reg \"HKLM\\Norvane\\With Blank\" \"Path Name\" \"\\My Documents\\a b.txt\"\n"
+            "reg set HKLM\\Norvane @ sz \"default\"  # @ is the default value\n"
+            "expect reg HKLM\\Norvane \"\" default\n"
+            "reg set HKLM\\Norvane \"@\" sz \"named at\"\n"
+            "expect reg HKLM\\Norvane @ default\n"
+            "reg set HKLM\\Norvane List multi_sz \"one two\" three\n"
+            "expect reg HKLM\\Norvane List \"one two\" three\n"
+            "mkdir \"\\My Documents\\Sub Folder\"\n"
+            "expect file \"\\My Documents\\Sub Folder\"\n");
     EXPECT_EQ(failed, 0) << out;
     EXPECT_EQ(passed, 5);
     EXPECT_OK(terminal.expectReg("HKLM\\Norvane", "@", "named at"));
@@ -112,8 +112,9 @@ TEST_F(ScriptRun, HelpDescribesCommands) {
 TEST_F(ScriptRun, KeepsEachOutcomeWithItsKind) {
     std::ostringstream stream;
     ScriptRunner runner(terminal, commands, stream, {.echoCommands = false});
-    runner.runText("expect reg HKLM\\Norvane ModelName \"Tern 70\"\nexpect no-reg HKLM\\Norvane\nstart NoSuchApp\nwait soon\n",
-                   "t.tsim", host.path());
+    runner.runText(
+        "expect reg HKLM\\Norvane ModelName \"Tern 70\"\nexpect no-reg HKLM\\Norvane\nstart NoSuchApp\nwait soon\n",
+        "t.tsim", host.path());
     const auto& outcomes = runner.outcomes();
     ASSERT_EQ(outcomes.size(), 4u) << stream.str();
     EXPECT_TRUE(outcomes[0].passed);

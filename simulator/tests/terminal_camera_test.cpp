@@ -122,8 +122,8 @@ TEST_F(TerminalCamera, TheCameraRecordsItsRequestsForRequestsAndExpectRequest) {
     ASSERT_NE(camera, INVALID_HANDLE_VALUE);
     DWORD on = 1, item = 2, mask = 0, returned = 0;
     EXPECT_TRUE(DeviceIoControl(camera, IOCTL_CAM_FLASH, &on, sizeof on, nullptr, 0, &returned, nullptr));
-    EXPECT_TRUE(DeviceIoControl(camera, IOCTL_CAM_GET_SENSOR_INFO, &item, sizeof item, &mask, sizeof mask, &returned,
-                                nullptr));
+    EXPECT_TRUE(
+        DeviceIoControl(camera, IOCTL_CAM_GET_SENSOR_INFO, &item, sizeof item, &mask, sizeof mask, &returned, nullptr));
     CloseHandle(camera);
 
     EXPECT_OK(terminal.expectRequests("cam1", 2));

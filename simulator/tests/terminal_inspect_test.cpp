@@ -91,7 +91,8 @@ TEST_F(ProofWindowInside, AtNamesTheWindowAndTheControlUnderAPoint) {
     EXPECT_NE(onPad.output[1].find(" ProofPad \"pad\" "), std::string::npos) << onPad.output[1];
 
     // Beside the pads, the window itself takes the point.
-    Result beside = terminal.at(static_cast<int>(window->client.right - 2), static_cast<int>(window->client.bottom - 2));
+    Result beside =
+        terminal.at(static_cast<int>(window->client.right - 2), static_cast<int>(window->client.bottom - 2));
     ASSERT_OK(beside);
     EXPECT_EQ(beside.output.size(), 1u);
 }
@@ -163,10 +164,18 @@ TEST(MessageNames, ReadNamesNumbersAndOffsets) {
         std::optional<UINT> message;
     };
     const Case cases[] = {
-        {"WM_CLOSE", WM_CLOSE},     {"wm_command", WM_COMMAND},  {"0x10", 0x10},
-        {"273", 273},               {"WM_USER+1", WM_USER + 1},  {"WM_APP+0x20", WM_APP + 0x20},
-        {"CLOSE", std::nullopt},    {"WM_NOPE", std::nullopt},   {"WM_USER+", std::nullopt},
-        {"WM_USER+x", std::nullopt}, {"", std::nullopt},         {"0x100000000", std::nullopt},
+        {"WM_CLOSE", WM_CLOSE},
+        {"wm_command", WM_COMMAND},
+        {"0x10", 0x10},
+        {"273", 273},
+        {"WM_USER+1", WM_USER + 1},
+        {"WM_APP+0x20", WM_APP + 0x20},
+        {"CLOSE", std::nullopt},
+        {"WM_NOPE", std::nullopt},
+        {"WM_USER+", std::nullopt},
+        {"WM_USER+x", std::nullopt},
+        {"", std::nullopt},
+        {"0x100000000", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parseMessage(c.text), c.message) << c.text;
     EXPECT_EQ(messageName(WM_HOTKEY), "WM_HOTKEY");
@@ -183,7 +192,8 @@ TEST_F(Inside, ExpectNoHotkeysNamesWhatIsRegistered) {
     EXPECT_OK(terminal.waitIdle());
     Result byShellProof = terminal.expectNoHotkeys("ShellProof");
     EXPECT_FALSE(byShellProof.ok);
-    EXPECT_TRUE(byShellProof.message.starts_with("expected no hotkey registered by ShellProof.exe, found ")) << byShellProof.message;
+    EXPECT_TRUE(byShellProof.message.starts_with("expected no hotkey registered by ShellProof.exe, found "))
+        << byShellProof.message;
     EXPECT_NE(byShellProof.found.find("C1"), std::string::npos) << byShellProof.found;
     EXPECT_OK(terminal.expectNoHotkeys("KeyView"));
     EXPECT_FALSE(terminal.expectNoHotkeys().ok);
@@ -197,8 +207,9 @@ TEST_F(Inside, RegListShowsValuesAndSubkeysAndGoesDownWithS) {
 
     Result flat = terminal.regList("HKLM\\Ls");
     ASSERT_OK(flat);
-    EXPECT_EQ(flat.output, (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Ls", "  @ = sz \"default\"",
-                                                     "  \"Count\" = dword 0x00000010 (16)", "  Sub\\"}));
+    EXPECT_EQ(flat.output,
+              (std::vector<std::string>{"HKEY_LOCAL_MACHINE\\Ls", "  @ = sz \"default\"",
+                                        "  \"Count\" = dword 0x00000010 (16)", "  Sub\\"}));
     // The key as it was named, the keys below as they were made.
     Result deep = terminal.regList("hklm\\ls", true);
     ASSERT_OK(deep);
@@ -251,8 +262,9 @@ TEST_F(Inside, LogFiltersByProcessPatternAndCount) {
     EXPECT_TRUE(keyView[0].starts_with("KeyView.exe: KeyView: started")) << keyView[0];
     LogQuery pattern;
     pattern.pattern = std::regex("mutex (first|exists)$");
-    EXPECT_EQ(texts(terminal.log(pattern)), (std::vector<std::string>{"ProofApp.exe: ProofApp: mutex first",
-                                                                      "ProofApp.exe: ProofApp: mutex exists"}));
+    EXPECT_EQ(texts(terminal.log(pattern)),
+              (std::vector<std::string>{"ProofApp.exe: ProofApp: mutex first",
+                                        "ProofApp.exe: ProofApp: mutex exists"}));
     LogQuery last;
     last.text = "ProofApp: mutex";
     last.last = 1;
@@ -266,8 +278,8 @@ TEST_F(Inside, TypeSendsTheKeysOfEachCharacter) {
     Result typed = terminal.type("aZ ?");
     ASSERT_OK(typed);
     EXPECT_EQ(typed.message, "typed 4 character(s)");
-    EXPECT_OK(terminal.expectLogOrder({"KeyView: WM_CHAR 0x61", "KeyView: WM_CHAR 0x5A", "KeyView: WM_CHAR 0x20",
-                                       "KeyView: WM_CHAR 0x3F"}));
+    EXPECT_OK(terminal.expectLogOrder(
+        {"KeyView: WM_CHAR 0x61", "KeyView: WM_CHAR 0x5A", "KeyView: WM_CHAR 0x20", "KeyView: WM_CHAR 0x3F"}));
     EXPECT_OK(terminal.expectLog("KeyView: WM_KEYDOWN 0x10"));  // Shift for Z and ?
 
     ASSERT_OK(terminal.logClear());
@@ -282,8 +294,8 @@ TEST(KeyNames, TheTerminalsOwnKeysByName) {
         std::optional<BYTE> vk;
     };
     const Case cases[] = {
-        {"HOMEKEY", 0xD8},   {"vk_homekey", 0xD8}, {"SCAN", 0xC6},        {"APP1", 0xC1},
-        {"APP6", 0xC6},      {"F24", VK_F24},      {"OEM_PLUS", 0xBB},    {"OEM_7", 0xDE},
+        {"HOMEKEY", 0xD8},       {"vk_homekey", 0xD8},   {"SCAN", 0xC6},     {"APP1", 0xC1},
+        {"APP6", 0xC6},          {"F24", VK_F24},        {"OEM_PLUS", 0xBB}, {"OEM_7", 0xDE},
         {"OEM_8", std::nullopt}, {"APP7", std::nullopt}, {"HOME", VK_HOME},
     };
     for (const Case& c : cases) EXPECT_EQ(parseVirtualKey(c.name), c.vk) << c.name;
@@ -296,8 +308,9 @@ TEST(KeyNames, TheTerminalsOwnKeysByName) {
     // expect injected takes names too; one or two hex digits stay a code.
     auto events = parseKeyEvents("SHIFT down silent, 41 down, HOMEKEY up, d8 up");
     ASSERT_TRUE(events);
-    EXPECT_EQ(*events, (std::vector<KeyEvent>{{VK_SHIFT, true, true}, {0x41, true, false}, {0xD8, false, false},
-                                              {0xD8, false, false}}));
+    EXPECT_EQ(*events,
+              (std::vector<KeyEvent>{
+                  {VK_SHIFT, true, true}, {0x41, true, false}, {0xD8, false, false}, {0xD8, false, false}}));
     EXPECT_FALSE(parseKeyEvents("NOKEY down"));
 }
 
@@ -308,9 +321,16 @@ TEST(KeyNames, CharactersMapToTheKeysThatTypeThem) {
         bool shift;
     };
     const Case cases[] = {
-        {u'a', 'A', false},       {u'A', 'A', true},         {u'1', '1', false}, {u'!', '1', true},
-        {u'?', VK_OEM_2, true},   {u'"', VK_OEM_7, true},    {u' ', VK_SPACE, false},
-        {u'\r', VK_RETURN, false}, {u'\u00E9', std::nullopt, false}, {u'\x1B', std::nullopt, false},
+        {u'a', 'A', false},
+        {u'A', 'A', true},
+        {u'1', '1', false},
+        {u'!', '1', true},
+        {u'?', VK_OEM_2, true},
+        {u'"', VK_OEM_7, true},
+        {u' ', VK_SPACE, false},
+        {u'\r', VK_RETURN, false},
+        {u'\u00E9', std::nullopt, false},
+        {u'\x1B', std::nullopt, false},
     };
     for (const Case& c : cases) {
         auto stroke = keyForCharacter(c.character);

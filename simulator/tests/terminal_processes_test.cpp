@@ -15,8 +15,8 @@ using testing::BootedTerminal;
 using TerminalProcesses = BootedTerminal;
 
 TEST_F(TerminalProcesses, FindsProgramsByNameOrPath) {
-    for (const char* program : {"ProofApp", "ProofApp.exe", "proofapp", "\\Windows\\ProofApp",
-                                "\\windows\\PROOFAPP.EXE"}) {
+    for (const char* program :
+         {"ProofApp", "ProofApp.exe", "proofapp", "\\Windows\\ProofApp", "\\windows\\PROOFAPP.EXE"}) {
         auto started = terminal.start(program, {"globals"});
         EXPECT_TRUE(started.ok) << program << ": " << started.message;
         EXPECT_TRUE(started.message.starts_with("started \\")) << started.message;
@@ -38,8 +38,7 @@ TEST_F(TerminalProcesses, PassesArgumentsWithBlanksQuoted) {
     // A heading, the shell started at boot, the program.
     ASSERT_EQ(listing.output.size(), 3u);
     EXPECT_NE(listing.output[1].find("\\Windows\\Shell.exe"), std::string::npos) << listing.output[1];
-    EXPECT_TRUE(listing.output[2].ends_with("\\Windows\\ProofApp.exe mutex \"two words\" \"\""))
-        << listing.output[2];
+    EXPECT_TRUE(listing.output[2].ends_with("\\Windows\\ProofApp.exe mutex \"two words\" \"\"")) << listing.output[2];
     EXPECT_NE(listing.output[2].find("running"), std::string::npos) << listing.output[2];
 }
 
@@ -90,7 +89,8 @@ TEST_F(TerminalProcesses, AProgramThatCannotLoadIsNotStarted) {
 }
 
 TEST_F(TerminalProcesses, ExitAndRunningExpectationsSayWhatTheyFound) {
-    EXPECT_EQ(terminal.expectExit("ProofApp", 0).message, "expected ProofApp.exe to have exited with 0, found it never ran");
+    EXPECT_EQ(terminal.expectExit("ProofApp", 0).message,
+              "expected ProofApp.exe to have exited with 0, found it never ran");
     EXPECT_EQ(terminal.expectRunning("ProofApp").message, "expected ProofApp.exe running, found 0 running");
 
     ASSERT_OK(terminal.start("ProofApp", {"mutex"}));
@@ -176,7 +176,8 @@ TEST_F(TerminalLog, ExpectationsReadTheLinesInOrder) {
         {terminal.expectLogOrder({"delta", "beta"}),
          "expected log lines in the order \"delta\" \"beta\", found no line containing \"delta\""},
         // The line break a writer ends a line with is not part of its text.
-        {terminal.expectLog("beta\r"), "expected a log line containing \"beta\r\", found no such line among 4 lines (last: \"gamma\")"},
+        {terminal.expectLog("beta\r"),
+         "expected a log line containing \"beta\r\", found no such line among 4 lines (last: \"gamma\")"},
     };
     for (const auto& c : cases) {
         if (*c.message == 0) {

@@ -14,9 +14,15 @@ using TerminalRegistry = BootedTerminal;
 
 TEST_F(TerminalRegistry, SetThenGetKeepsTypeAndBytes) {
     const RegValue values[] = {
-        RegValue::dword(0),           RegValue::dword(0xFFFFFFFF),   RegValue::sz(""),
-        RegValue::sz("Tern 70 \\ 한국어"), RegValue::expandSz("%Temp%"), RegValue::multiSz({"a", "b c"}),
-        RegValue::multiSz({}),        RegValue::binary({}),          RegValue::binary({0, 1, 0xff}),
+        RegValue::dword(0),
+        RegValue::dword(0xFFFFFFFF),
+        RegValue::sz(""),
+        RegValue::sz("Tern 70 \\ 한국어"),
+        RegValue::expandSz("%Temp%"),
+        RegValue::multiSz({"a", "b c"}),
+        RegValue::multiSz({}),
+        RegValue::binary({}),
+        RegValue::binary({0, 1, 0xff}),
     };
     for (const auto& value : values) {
         ASSERT_OK(terminal.regSet("HKLM\\Norvane\\Test", "Value", value));
@@ -118,8 +124,7 @@ TEST_F(TerminalRegistry, ExportsWhatImportRestores) {
 
 TEST_F(TerminalRegistry, RefusesAMalformedFileWhole) {
     TempFolder host;
-    writeFile(host / "half.reg",
-              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Half]\n\"good\"=dword:00000001\n\"bad\"=hex:zz\n");
+    writeFile(host / "half.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Half]\n\"good\"=dword:00000001\n\"bad\"=hex:zz\n");
     auto result = terminal.regImport(host / "half.reg");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find("half.reg:5"), std::string::npos) << result.message;

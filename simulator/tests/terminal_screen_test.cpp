@@ -127,9 +127,9 @@ TEST_F(ProofWindowOnScreen, TapsAndKeysReachTheWindowAndAreLogged) {
     ASSERT_OK(terminal.inputClear());
     EXPECT_OK(terminal.key({VK_RETURN}));
     EXPECT_OK(terminal.key({VK_SHIFT, VK_F1}));
-    EXPECT_OK(terminal.expectLogOrder({"ProofWindow: key down 0D", "ProofWindow: key up 0D",
-                                       "ProofWindow: key down 10", "ProofWindow: key down 70",
-                                       "ProofWindow: key up 70", "ProofWindow: key up 10"}));
+    EXPECT_OK(
+        terminal.expectLogOrder({"ProofWindow: key down 0D", "ProofWindow: key up 0D", "ProofWindow: key down 10",
+                                 "ProofWindow: key down 70", "ProofWindow: key up 70", "ProofWindow: key up 10"}));
     EXPECT_OK(terminal.key({VK_CONTROL}, Terminal::KeyAction::Down));
     EXPECT_OK(terminal.expectNoLog("ProofWindow: key up 11"));
     EXPECT_OK(terminal.key({VK_CONTROL}, Terminal::KeyAction::Up));

@@ -231,7 +231,7 @@ TEST_F(ScreenOverTime, BadRecordingCommandsGetOneClearErrorEach) {
         const char* output;
     };
     const Case cases[] = {
-        {"record screen movie.avi", "t.tsim:1: cannot record into \"" },
+        {"record screen movie.avi", "t.tsim:1: cannot record into \""},
         {"record screen plain.txt/x.gif", "t.tsim:1: cannot write "},
         {"record screen stop", "t.tsim:1: no screen recording runs\n"},
         {"record screen a.gif 0", "t.tsim:1: \"0\" is not a number of seconds (above 0, at most a day)\n"},

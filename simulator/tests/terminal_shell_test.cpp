@@ -160,8 +160,10 @@ TEST_F(TerminalShell, ExpectationsSayWhatTheyFound) {
         {"active", terminal.expectActive("KeyView"),
          "expected a window titled \"KeyView\" in the foreground, found \"Desktop\" (class DesktopExplorerWindow)"},
         {"active class", terminal.expectActive("class:MSSTARTMENU"),
-         "expected a window of class \"MSSTARTMENU\" in the foreground, found \"Desktop\" (class DesktopExplorerWindow)"},
-        {"hotkey", terminal.expectHotkey(0xC1, 0x0001u, true), "expected a hotkey key 0xC1 ALT, found no hotkey of that key"},
+         "expected a window of class \"MSSTARTMENU\" in the foreground, found \"Desktop\" (class "
+         "DesktopExplorerWindow)"},
+        {"hotkey", terminal.expectHotkey(0xC1, 0x0001u, true),
+         "expected a hotkey key 0xC1 ALT, found no hotkey of that key"},
         {"launched", terminal.expectLaunched("KeyView", std::vector<std::string>{"a b"}),
          "expected KeyView.exe started through the shell with \"a b\", found no launch"},
     };

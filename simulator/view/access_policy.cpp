@@ -17,8 +17,7 @@ std::string_view trimmed(std::string_view text) {
 bool sameSecret(std::string_view given, std::string_view secret) {
     if (given.size() != secret.size()) return false;
     unsigned char difference = 0;
-    for (size_t i = 0; i < secret.size(); ++i)
-        difference |= static_cast<unsigned char>(given[i] ^ secret[i]);
+    for (size_t i = 0; i < secret.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ secret[i]);
     return difference == 0;
 }
 

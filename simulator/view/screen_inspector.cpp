@@ -14,7 +14,9 @@ namespace {
 
 using platform::window::WindowInfo;
 
-bool contains(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+bool contains(const RECT& rect, int x, int y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -89,15 +91,14 @@ std::string tapLine(const PointInfo& point) {
     if (!point.window || !point.control) return tap;
     if (point.messageBox) {
         auto button = parseButton(lowered(buttonName(static_cast<int>(point.control->id))));
-        if (button && *button == static_cast<int>(point.control->id))
-            return "answer " + lowered(buttonName(*button));
+        if (button && *button == static_cast<int>(point.control->id)) return "answer " + lowered(buttonName(*button));
     }
     auto title = titleWord(*point.window);
     auto id = controlId(*point.window, *point.control);
     if (!title || !id) return tap;
     const RECT& rect = point.control->rect;
     return "click " + *title + " " + std::to_string(*id) + " " + std::to_string(point.x - rect.left) + " " +
-           std::to_string(point.y - rect.top);
+        std::to_string(point.y - rect.top);
 }
 
 std::vector<std::string> expectationLines(const PointInfo& point) {

@@ -64,8 +64,9 @@ json windowJson(const platform::window::WindowInfo& window) {
     return {{"title", platform::text::toUtf8(window.title)},
             {"class", platform::text::toUtf8(window.className)},
             {"id", window.id},
-            {"rect", {window.rect.left, window.rect.top, window.rect.right - window.rect.left,
-                      window.rect.bottom - window.rect.top}}};
+            {"rect",
+             {window.rect.left, window.rect.top, window.rect.right - window.rect.left,
+              window.rect.bottom - window.rect.top}}};
 }
 
 // The keys that type a character: a letter or digit, a blank, Shift with a
@@ -87,8 +88,7 @@ std::string keyLine(const std::vector<BYTE>& keys) {
 
 }  // namespace
 
-ViewController::ViewController(Terminal& terminal, const CommandTable& commands, Recorder& recorder,
-                               DeviceQueue& queue)
+ViewController::ViewController(Terminal& terminal, const CommandTable& commands, Recorder& recorder, DeviceQueue& queue)
     : terminal_(terminal), commands_(commands), recorder_(recorder), queue_(queue) {}
 
 void ViewController::screenChanged() {
@@ -186,8 +186,9 @@ void ViewController::typeText(ClientId client, const std::u16string& text) {
         auto keys = keysFor(c);
         if (!keys) {
             if (server_)
-                server_->sendText(client, errorJson("the keys cannot type \"" + platform::text::toUtf8(std::u16string(1, c)) +
-                                                    "\" (letters, digits and blanks only)"));
+                server_->sendText(client,
+                                  errorJson("the keys cannot type \"" + platform::text::toUtf8(std::u16string(1, c)) +
+                                            "\" (letters, digits and blanks only)"));
             return;
         }
         const std::string line = keyLine(*keys);
@@ -213,8 +214,8 @@ std::string ViewController::statusJson() const {
     json battery{{"mv", platform::power::batteryVoltage()}};
     if (auto report = platform::power::batteryStatus()) {
         battery["report"] = "GetSystemPowerStatusEx2: BatteryVoltage " + std::to_string(report->BatteryVoltage) +
-                            " mV, BatteryLifePercent " + std::to_string(report->BatteryLifePercent) +
-                            ", ACLineStatus " + std::to_string(report->ACLineStatus);
+            " mV, BatteryLifePercent " + std::to_string(report->BatteryLifePercent) + ", ACLineStatus " +
+            std::to_string(report->ACLineStatus);
     } else {
         battery["report"] = "GetSystemPowerStatusEx2 fails";
     }
@@ -222,7 +223,9 @@ std::string ViewController::statusJson() const {
     json radios = json::object();
     for (Radio radio : {Radio::Wlan, Radio::Bluetooth}) {
         const RadioPower power = terminal_.device().peripherals().radios().power(radio);
-        radios[std::string(radioName(radio))] = power == RadioPower::On ? "on" : power == RadioPower::Off ? "off" : "unknown";
+        radios[std::string(radioName(radio))] = power == RadioPower::On ? "on"
+            : power == RadioPower::Off                                  ? "off"
+                                                                        : "unknown";
     }
     status["radios"] = radios;
     status["rotation"] = platform::window::rotationAngle();
@@ -293,8 +296,12 @@ void ViewController::clientMessage(ClientId client, std::string text) {
             return;
         }
         const PointInfo point = inspectPoint(*x, *y);
-        json answer{{"type", "inspect"}, {"x", *x}, {"y", *y}, {"tap", tapLine(point)},
-                    {"expectations", expectationLines(point)}, {"assert", message.value("assert", false)}};
+        json answer{{"type", "inspect"},
+                    {"x", *x},
+                    {"y", *y},
+                    {"tap", tapLine(point)},
+                    {"expectations", expectationLines(point)},
+                    {"assert", message.value("assert", false)}};
         if (point.window) answer["window"] = windowJson(*point.window);
         if (point.control) answer["control"] = windowJson(*point.control);
         server_->sendText(client, answer.dump());
@@ -342,7 +349,8 @@ void ViewController::clientMessage(ClientId client, std::string text) {
     if (type == "key") {
         auto vk = message.contains("key") ? keyOf(message["key"]) : std::nullopt;
         if (!vk) {
-            server_->sendText(client, errorJson("not a key: " + (message.contains("key") ? message["key"].dump() : "none")));
+            server_->sendText(client,
+                              errorJson("not a key: " + (message.contains("key") ? message["key"].dump() : "none")));
             return;
         }
         const bool down = message.value("down", true);

@@ -194,9 +194,8 @@ public:
 
 private:
     void read() {
-        socket_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) {
-            self->onRead(error);
-        });
+        socket_.async_read(buffer_,
+                           [self = shared_from_this()](beast::error_code error, size_t) { self->onRead(error); });
     }
 
     void onRead(beast::error_code error) {
@@ -230,15 +229,14 @@ private:
         }
         writing_ = true;
         socket_.text(text);
-        socket_.async_write(asio::buffer(*next),
-                            [self = shared_from_this(), next](beast::error_code error, size_t) {
-                                self->writing_ = false;
-                                if (error) {
-                                    self->closing_ = true;
-                                    return;
-                                }
-                                self->write();
-                            });
+        socket_.async_write(asio::buffer(*next), [self = shared_from_this(), next](beast::error_code error, size_t) {
+            self->writing_ = false;
+            if (error) {
+                self->closing_ = true;
+                return;
+            }
+            self->write();
+        });
     }
 
     void finish() {
@@ -288,9 +286,8 @@ public:
         parser_->header_limit(static_cast<uint32_t>(server_.limits().headerBytes));
         parser_->body_limit(server_.limits().bodyBytes);
         stream_.expires_after(server_.limits().requestTimeout);
-        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, size_t) {
-            self->onRead(error);
-        });
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, size_t) { self->onRead(error); });
     }
 
 private:
@@ -354,12 +351,13 @@ private:
         if (auto file = server_.handler().pageFile(path)) {
             Response response = textResponse(request, http::status::ok, std::string(file->body), file->contentType);
             // The page's own requests then carry the token without repeating it.
-            response.set(http::field::set_cookie, std::string(kTokenCookie) + "=" + server_.access().token() +
-                                                      "; Path=/; HttpOnly; SameSite=Strict");
+            response.set(http::field::set_cookie,
+                         std::string(kTokenCookie) + "=" + server_.access().token() +
+                             "; Path=/; HttpOnly; SameSite=Strict");
             response.set("Content-Security-Policy",
                          "default-src 'self'; img-src 'self' blob: data:; connect-src 'self' ws://127.0.0.1:" +
-                             std::to_string(server_.access().port()) + " ws://localhost:" +
-                             std::to_string(server_.access().port()));
+                             std::to_string(server_.access().port()) +
+                             " ws://localhost:" + std::to_string(server_.access().port()));
             send(std::move(response));
             return;
         }

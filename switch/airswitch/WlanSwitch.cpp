@@ -83,14 +83,12 @@ void CSwitchDlg::OnBnClickedWlanOff()
 
     // The requests' results do not stop the sequence; a device that cannot be
     // opened is skipped.
-    HANDLE hNdis = CreateFileW(_T("NDS0:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               NULL, OPEN_ALWAYS, 0, NULL);
+    HANDLE hNdis = CreateFileW(_T("NDS0:"), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                               OPEN_ALWAYS, 0, NULL);
     if (hNdis != INVALID_HANDLE_VALUE)
     {
-        DeviceIoControl(hNdis, IOCTL_WLAN_ADAPTER_NETWORK, awcAdapterList, sizeof(awcAdapterList), NULL, 0,
-                        NULL, NULL);
-        DeviceIoControl(hNdis, IOCTL_WLAN_ADAPTER_NETCARD, awcAdapterList, sizeof(awcAdapterList), NULL, 0,
-                        NULL, NULL);
+        DeviceIoControl(hNdis, IOCTL_WLAN_ADAPTER_NETWORK, awcAdapterList, sizeof(awcAdapterList), NULL, 0, NULL, NULL);
+        DeviceIoControl(hNdis, IOCTL_WLAN_ADAPTER_NETCARD, awcAdapterList, sizeof(awcAdapterList), NULL, 0, NULL, NULL);
         CloseHandle(hNdis);
     }
 

@@ -12,8 +12,8 @@ namespace switchtest {
     const std::string file = std::string(SWITCH_SOURCE_DIR) + "/" + program().folder + "/res/" + bmpName + ".bmp";
     const std::string bytes = sim::testing::readFile(file);
     DWORD error = 0;
-    auto picture = platform::gdi::readBmp(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &error);
+    auto picture =
+        platform::gdi::readBmp(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &error);
     if (!picture) return ::testing::AssertionFailure() << "cannot read " << file;
 
     HWND button = buttonOf(program(), id);
@@ -26,7 +26,8 @@ namespace switchtest {
         for (int x = 20; x < 100; x += 4) {
             if (std::hypot(x - 60, y - 60) > 50) continue;
             int sx = origin.x + x, sy = origin.y + y;
-            if (sx < 0 || sy < 0 || sx >= screen->width() || sy >= screen->height()) return ::testing::AssertionFailure() << "off screen";
+            if (sx < 0 || sy < 0 || sx >= screen->width() || sy >= screen->height())
+                return ::testing::AssertionFailure() << "off screen";
             if (screen->row(sy)[sx] != picture->pixels->row(y)[x]) ++differing;
         }
     }

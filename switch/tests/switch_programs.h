@@ -22,10 +22,12 @@ struct Program {
     int discTop, discBottom;           // the first and last row the disc covers
 };
 
-inline const Program kAirSwitch{"AirSwitch", sim::Radio::Wlan, 1006, 1005, 1003, 1004, "GetWLANPowerControl",
-                                "SetWLANPowerControl", 0.5, 0.45, "airswitch", 1, 118};
-inline const Program kPairSwitch{"PairSwitch", sim::Radio::Bluetooth, 1003, 1004, 1005, 1001, "GetBTPowerControl",
-                                 "SetBTPowerControl", 0.9, 0.5, "pairswitch", 0, 119};
+inline const Program kAirSwitch{
+    "AirSwitch", sim::Radio::Wlan, 1006, 1005, 1003, 1004, "GetWLANPowerControl", "SetWLANPowerControl", 0.5,
+    0.45,        "airswitch",      1,    118};
+inline const Program kPairSwitch{
+    "PairSwitch", sim::Radio::Bluetooth, 1003, 1004, 1005, 1001, "GetBTPowerControl", "SetBTPowerControl", 0.9,
+    0.5,          "pairswitch",          0,    119};
 
 inline std::string programName(const ::testing::TestParamInfo<const Program*>& info) { return info.param->name; }
 

@@ -12,8 +12,8 @@ using sim::WindowState;
 
 // The WLAN adapter's name as a list of names: "SDCSD30AG1", its terminator, an
 // empty name, a final terminator; UTF-16, 26 bytes.
-const std::vector<BYTE> kAdapterList = {'S', 0, 'D', 0, 'C', 0, 'S', 0, 'D', 0, '3', 0, '0', 0,
-                                        'A', 0, 'G', 0, '1', 0, 0,   0, 0,   0, 0,   0};
+const std::vector<BYTE> kAdapterList = {'S', 0,   'D', 0,   'C', 0,   'S', 0, 'D', 0, '3', 0, '0',
+                                        0,   'A', 0,   'G', 0,   '1', 0,   0, 0,   0, 0,   0, 0};
 constexpr DWORD kNdisRequest = 0x00120828;
 constexpr DWORD kNetcardRequest = 0x00170036;
 
@@ -91,7 +91,8 @@ TEST_P(AirSwitch, SwitchingOnAndOff) {
     EXPECT_OK(terminal.expectControl(dialog(), program().off, ControlState::Visible));
     EXPECT_OK(terminal.expectControl(dialog(), program().off, ControlState::Focus));
     EXPECT_TRUE(showsPicture(program().off, "state_off"));
-    EXPECT_OK(terminal.expectRadioCalls({"GetWLANPowerControl -> 0, SetWLANPowerControl(1) -> 1, SetWLANPowerControl(0) -> 1"}));
+    EXPECT_OK(terminal.expectRadioCalls(
+        {"GetWLANPowerControl -> 0, SetWLANPowerControl(1) -> 1, SetWLANPowerControl(0) -> 1"}));
 }
 
 TEST_P(AirSwitch, AFailedPowerOffKeepsTheDisplayAfterTheAdapterRequests) {
@@ -157,7 +158,8 @@ TEST_P(PairSwitch, SwitchesAtAnyBatteryLevelAndComesToTheFront) {
     ASSERT_OK(terminal.answer(IDYES));
     EXPECT_OK(terminal.expectRadio(Radio::Bluetooth, RadioPower::Off));
     EXPECT_OK(terminal.expectControl(dialog(), program().off, ControlState::Focus));
-    EXPECT_OK(terminal.expectRadioCalls({"GetBTPowerControl -> 0, SetBTPowerControl(1) -> 1, SetBTPowerControl(0) -> 0, SetBTPowerControl(0) -> 1"}));
+    EXPECT_OK(terminal.expectRadioCalls(
+        {"GetBTPowerControl -> 0, SetBTPowerControl(1) -> 1, SetBTPowerControl(0) -> 0, SetBTPowerControl(0) -> 1"}));
     // Bluetooth never talks to NDIS.
     EXPECT_OK(terminal.expectRequests("NDS0:", 0));
 }

@@ -68,9 +68,9 @@ TEST_P(SwitchStartup, FillsTheScreenAndLaysOutOnEverySize) {
         }
         const double w = client.right, h = client.bottom;
         const LONG top = static_cast<LONG>(h * 0.08);
-        EXPECT_OK(terminal.expectControlRect(
-            dialog(), program().description,
-            RECT{10, top, 10 + static_cast<LONG>(w * 0.9), top + static_cast<LONG>(h * 0.25)}));
+        EXPECT_OK(terminal.expectControlRect(dialog(), program().description,
+                                             RECT{10, top, 10 + static_cast<LONG>(w * 0.9),
+                                                  top + static_cast<LONG>(h * 0.25)}));
         const RECT button{static_cast<LONG>(w * 0.25), static_cast<LONG>(h * 0.45),
                           static_cast<LONG>(w * 0.25) + static_cast<LONG>(w * program().buttonWidth),
                           static_cast<LONG>(h * 0.45) + static_cast<LONG>(h * program().buttonHeight)};
@@ -123,7 +123,8 @@ TEST_P(SwitchStartup, OnlyTheDiscOfAButtonTakesTaps) {
         EXPECT_OK(terminal.expectNoMessageBox());
     }
     ASSERT_OK(tapDisc(program().on));
-    EXPECT_OK(terminal.expectMessageBox(program().radio == sim::Radio::Wlan ? "무선랜을 끄시겠습니까?" : "Bluetooth Off?"));
+    EXPECT_OK(
+        terminal.expectMessageBox(program().radio == sim::Radio::Wlan ? "무선랜을 끄시겠습니까?" : "Bluetooth Off?"));
     ASSERT_OK(terminal.answer(IDNO));
 }
 
@@ -135,7 +136,8 @@ TEST_P(SwitchStartup, AMissingOrPartialLibraryIsReportedAndNothingIsCalled) {
     const Case cases[] = {{true, "Radiokit.DLL이 없습니다."}, {false, "해당 함수가 존재하지 않습니다."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ASSERT_OK(c.remove ? terminal.radiokitRemove() : terminal.radiokitInstall(sim::Terminal::RadiokitBuild::Partial));
+        ASSERT_OK(c.remove ? terminal.radiokitRemove()
+                           : terminal.radiokitInstall(sim::Terminal::RadiokitBuild::Partial));
         ASSERT_OK(terminal.radioClear());
         ASSERT_OK(terminal.start(program().name));
         ASSERT_OK(terminal.waitMessageBox());

@@ -56,7 +56,7 @@ void Canvas::fillMask(const std::vector<float>& mask, int maskWidth, int maskHei
         for (int x = std::max(0, ix); x < std::min(width_, ix + maskWidth + 1); ++x) {
             const int mx = x - ix, my = y - iy;
             const float coverage = sample(mx, my) * (1 - fx) * (1 - fy) + sample(mx - 1, my) * fx * (1 - fy) +
-                                   sample(mx, my - 1) * (1 - fx) * fy + sample(mx - 1, my - 1) * fx * fy;
+                sample(mx, my - 1) * (1 - fx) * fy + sample(mx - 1, my - 1) * fx * fy;
             if (coverage > 0) blend(x, y, paint(x + 0.5f, y + 0.5f), coverage * opacity);
         }
     }

@@ -38,8 +38,8 @@ public:
     // Paints the shape over what is there, at opacity (0..1).
     void fill(const Shape& shape, const Paint& paint, float opacity = 1.0f);
     // Paints through a coverage mask (0..1 per pixel, width * height) placed at (dx, dy).
-    void fillMask(const std::vector<float>& mask, int maskWidth, int maskHeight, float dx, float dy,
-                  const Paint& paint, float opacity = 1.0f);
+    void fillMask(const std::vector<float>& mask, int maskWidth, int maskHeight, float dx, float dy, const Paint& paint,
+                  float opacity = 1.0f);
 
 private:
     void blend(int x, int y, Color source, float coverage);

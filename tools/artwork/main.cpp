@@ -62,8 +62,15 @@ int main(int argc, char** argv) {
         const fs::path keyrelay = root / "hotkey" / "res";
         fs::create_directories(keyrelay);
         const Canvas key16 = drawKeyRelayIcon(16), key32 = drawKeyRelayIcon(32), key48 = drawKeyRelayIcon(48);
-        writeIcon({{&key16, 4}, {&key32, 4}, {&key48, 4}, {&key16, 8}, {&key32, 8}, {&key48, 8}, {&key16, 32},
-                   {&key32, 32}, {&key48, 32}},
+        writeIcon({{&key16, 4},
+                   {&key32, 4},
+                   {&key48, 4},
+                   {&key16, 8},
+                   {&key32, 8},
+                   {&key48, 8},
+                   {&key16, 32},
+                   {&key32, 32},
+                   {&key48, 32}},
                   keyrelay / "Keyrelay.ico");
     } catch (const std::exception& error) {
         std::cerr << "artwork: " << error.what() << "\n";

@@ -59,22 +59,23 @@ void drawCross(Canvas& canvas) {
 }  // namespace
 
 ButtonColors lightBlueOn() {
-    return {rgb(135, 210, 255), rgb(15, 125, 215), rgb(40, 120, 190), rgb(5, 55, 115), rgb(130, 235, 255),
-            kWhite,             rgb(0, 50, 110, 0.55f), 1.5f};
+    return {rgb(135, 210, 255),     rgb(15, 125, 215),
+            rgb(40, 120, 190),      rgb(5, 55, 115),
+            rgb(130, 235, 255),     kWhite,
+            rgb(0, 50, 110, 0.55f), 1.5f};
 }
 
 ButtonColors blueOn() {
-    return {rgb(90, 140, 255), rgb(10, 45, 185), rgb(30, 60, 160), rgb(5, 20, 90), rgb(90, 170, 255),
-            kWhite,            rgb(0, 15, 80, 0.6f), 1.5f};
+    return {rgb(90, 140, 255), rgb(10, 45, 185), rgb(30, 60, 160),     rgb(5, 20, 90),
+            rgb(90, 170, 255), kWhite,           rgb(0, 15, 80, 0.6f), 1.5f};
 }
 
 ButtonColors greyOff() {
-    return {rgb(232, 232, 232), rgb(135, 135, 135), rgb(150, 150, 150), rgb(75, 75, 75), rgb(240, 240, 240),
-            rgb(95, 95, 95),    rgb(255, 255, 255, 0.7f), 1.2f};
+    return {rgb(232, 232, 232), rgb(135, 135, 135), rgb(150, 150, 150),       rgb(75, 75, 75),
+            rgb(240, 240, 240), rgb(95, 95, 95),    rgb(255, 255, 255, 0.7f), 1.2f};
 }
 
-Canvas drawButton(const Font& font, Symbol symbol, const ButtonColors& colors, std::string_view word,
-                  bool crossed) {
+Canvas drawButton(const Font& font, Symbol symbol, const ButtonColors& colors, std::string_view word, bool crossed) {
     Canvas canvas(kButtonSize, kButtonSize, kWhite);
     const Shape outer = disc(kCentre, kOuterRadius);
     const Shape face = disc(kCentre, kFaceRadius);
@@ -83,8 +84,8 @@ Canvas drawButton(const Font& font, Symbol symbol, const ButtonColors& colors, s
     // where it meets the face below.
     canvas.fill(outer, verticalGradient(0, colors.bezelTop, 120, colors.bezelBottom));
     canvas.fill(disc({kCentre.x, kCentre.y + 1}, kFaceRadius + 1), solid(rgb(255, 255, 255, 0.35f)));
-    canvas.fill(face, verticalGradient(kCentre.y - kFaceRadius, colors.faceTop, kCentre.y + kFaceRadius,
-                                       colors.faceBottom));
+    canvas.fill(face,
+                verticalGradient(kCentre.y - kFaceRadius, colors.faceTop, kCentre.y + kFaceRadius, colors.faceBottom));
     // Light coming up through the bottom of the face.
     Color glowEdge = colors.glow;
     glowEdge.a = 0;
@@ -135,8 +136,8 @@ Canvas drawBluetoothIcon(int size) {
     const float s = size / 32.0f;
     const float edge = std::max(1.2f * s, 1.0f);
     const Shape emblem = roundedRect({5.5f * s, 0.5f * s}, {26.5f * s, 31.5f * s}, 10 * s);
-    const Shape inner = roundedRect({5.5f * s + edge, 0.5f * s + edge}, {26.5f * s - edge, 31.5f * s - edge},
-                                    10 * s - edge);
+    const Shape inner =
+        roundedRect({5.5f * s + edge, 0.5f * s + edge}, {26.5f * s - edge, 31.5f * s - edge}, 10 * s - edge);
     canvas.fill(emblem, solid(rgb(0, 35, 120)));
     canvas.fill(inner, verticalGradient(0, rgb(60, 140, 245), 32 * s, rgb(0, 70, 190)));
     canvas.fill(bluetoothRune({16 * s, 16 * s}, 19 * s, 5 * s, std::max(2.2f * s, 1.7f)), solid(kWhite));

@@ -29,8 +29,7 @@ inline constexpr int kButtonSize = 120;
 
 // A glossy round button filling the 120 x 120 white square (the disc is
 // inscribed), with the symbol and the word; crossed adds a large red X.
-Canvas drawButton(const Font& font, Symbol symbol, const ButtonColors& colors, std::string_view word,
-                  bool crossed);
+Canvas drawButton(const Font& font, Symbol symbol, const ButtonColors& colors, std::string_view word, bool crossed);
 
 // AirSwitch's program icon: a green disc with a black radio mast sending waves.
 Canvas drawMastIcon(int size);

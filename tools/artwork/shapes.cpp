@@ -50,7 +50,8 @@ Shape stroke(Point a, Point b, float width) {
 Shape polyline(std::vector<Point> points, float width) {
     return [points = std::move(points), width](float x, float y) {
         float best = std::numeric_limits<float>::max();
-        for (size_t i = 1; i < points.size(); ++i) best = std::min(best, segmentDistance({x, y}, points[i - 1], points[i]));
+        for (size_t i = 1; i < points.size(); ++i)
+            best = std::min(best, segmentDistance({x, y}, points[i - 1], points[i]));
         return best - width / 2;
     };
 }

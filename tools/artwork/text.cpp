@@ -43,8 +43,12 @@ void Font::drawCentred(Canvas& canvas, std::string_view text, float x, float bas
     for (char c : text) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(c)), FT_LOAD_RENDER) != 0) continue;
         const FT_Bitmap& bitmap = face->glyph->bitmap;
-        Placed glyph{{}, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), face->glyph->bitmap_left,
-                     face->glyph->bitmap_top, pen};
+        Placed glyph{{},
+                     static_cast<int>(bitmap.width),
+                     static_cast<int>(bitmap.rows),
+                     face->glyph->bitmap_left,
+                     face->glyph->bitmap_top,
+                     pen};
         glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
         for (int row = 0; row < glyph.height; ++row) {
             for (int col = 0; col < glyph.width; ++col) {

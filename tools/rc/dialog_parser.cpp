@@ -25,21 +25,21 @@ struct ControlKind {
 };
 
 const ControlKind kControlKinds[] = {
-    {"LTEXT", kStaticAtom, 0x0 | kGroup, true},           // SS_LEFT
-    {"RTEXT", kStaticAtom, 0x2 | kGroup, true},           // SS_RIGHT
-    {"CTEXT", kStaticAtom, 0x1 | kGroup, true},           // SS_CENTER
-    {"PUSHBUTTON", kButtonAtom, 0x0 | kTabStop, true},    // BS_PUSHBUTTON
-    {"DEFPUSHBUTTON", kButtonAtom, 0x1 | kTabStop, true}, // BS_DEFPUSHBUTTON
-    {"GROUPBOX", kButtonAtom, 0x7, true},                 // BS_GROUPBOX
+    {"LTEXT", kStaticAtom, 0x0 | kGroup, true},                // SS_LEFT
+    {"RTEXT", kStaticAtom, 0x2 | kGroup, true},                // SS_RIGHT
+    {"CTEXT", kStaticAtom, 0x1 | kGroup, true},                // SS_CENTER
+    {"PUSHBUTTON", kButtonAtom, 0x0 | kTabStop, true},         // BS_PUSHBUTTON
+    {"DEFPUSHBUTTON", kButtonAtom, 0x1 | kTabStop, true},      // BS_DEFPUSHBUTTON
+    {"GROUPBOX", kButtonAtom, 0x7, true},                      // BS_GROUPBOX
     {"EDITTEXT", kEditAtom, 0x0 | kBorder | kTabStop, false},  // ES_LEFT
-    {"ICON", kStaticAtom, 0x3, true},                     // SS_ICON
+    {"ICON", kStaticAtom, 0x3, true},                          // SS_ICON
 };
 
 struct PredefinedClass {
     const char* name;
     uint16_t atom;
 };
-const PredefinedClass kPredefinedClasses[] = {{"BUTTON", 0x80}, {"EDIT", 0x81},      {"STATIC", 0x82},
+const PredefinedClass kPredefinedClasses[] = {{"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
                                               {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
 
 // A name or number kept as written (titles and classes are not upper-cased).
@@ -74,8 +74,9 @@ uint32_t styleList(TokenStream& in, uint32_t initial) {
         bool clear = in.acceptKeyword("NOT");
         const Token& at = in.peek();
         if (at.kind != TokenKind::Number && !at.isPunct("(") && !at.isPunct("~") && !at.isPunct("-"))
-            in.failAt(at, at.kind == TokenKind::Identifier ? "undefined symbol '" + at.text + "' in a style"
-                                                           : "expected a style, found " + describe(at));
+            in.failAt(at,
+                      at.kind == TokenKind::Identifier ? "undefined symbol '" + at.text + "' in a style"
+                                                       : "expected a style, found " + describe(at));
         uint32_t term = static_cast<uint32_t>(evaluateExpression(in, ExpressionMode::StyleTerm));
         value = clear ? value & ~term : value | term;
     } while (in.acceptPunct("|"));

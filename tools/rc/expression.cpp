@@ -16,10 +16,9 @@ struct BinaryOperator {
 };
 
 const BinaryOperator kBinary[] = {
-    {"||", 1, true}, {"&&", 2, true}, {"|", 3, false}, {"^", 4, false}, {"&", 5, false},
-    {"==", 6, true}, {"!=", 6, true}, {"<", 7, true},  {">", 7, true},  {"<=", 7, true},
-    {">=", 7, true}, {"<<", 8, false}, {">>", 8, false}, {"+", 9, false}, {"-", 9, false},
-    {"*", 10, false}, {"/", 10, false}, {"%", 10, false},
+    {"||", 1, true},  {"&&", 2, true}, {"|", 3, false}, {"^", 4, false},  {"&", 5, false},  {"==", 6, true},
+    {"!=", 6, true},  {"<", 7, true},  {">", 7, true},  {"<=", 7, true},  {">=", 7, true},  {"<<", 8, false},
+    {">>", 8, false}, {"+", 9, false}, {"-", 9, false}, {"*", 10, false}, {"/", 10, false}, {"%", 10, false},
 };
 
 // Deeper nesting than any script needs is refused before it exhausts the stack.
@@ -115,7 +114,8 @@ private:
     int64_t unary() {
         Nesting nesting(*this);
         const Token& t = in_.peek();
-        if (t.isPunct("-") || t.isPunct("+") || t.isPunct("~") || (t.isPunct("!") && mode_ == ExpressionMode::Condition)) {
+        if (t.isPunct("-") || t.isPunct("+") || t.isPunct("~") ||
+            (t.isPunct("!") && mode_ == ExpressionMode::Condition)) {
             Token opToken = in_.next();
             const std::string& op = opToken.text;
             int64_t operand = unary();

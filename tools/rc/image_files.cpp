@@ -33,7 +33,8 @@ std::string parseIconFile(const Bytes& file, std::vector<IconImage>& images) {
         image.bitCount = word(file, entry + 6);
         image.bytes.assign(file.begin() + offset, file.begin() + offset + size);
         // Many icon files leave planes and depth to the image's own header.
-        if ((image.planes == 0 || image.bitCount == 0) && size >= kInfoHeaderSize && dword(image.bytes, 0) == kInfoHeaderSize) {
+        if ((image.planes == 0 || image.bitCount == 0) && size >= kInfoHeaderSize &&
+            dword(image.bytes, 0) == kInfoHeaderSize) {
             image.planes = word(image.bytes, 12);
             image.bitCount = word(image.bytes, 14);
         }
@@ -45,7 +46,8 @@ std::string parseIconFile(const Bytes& file, std::vector<IconImage>& images) {
 std::string bitmapWithoutFileHeader(const Bytes& file, Bytes& packed) {
     if (file.size() < kBitmapFileHeaderSize + 12 || file[0] != 'B' || file[1] != 'M') return "not a BMP file";
     uint32_t headerSize = dword(file, kBitmapFileHeaderSize);
-    if (headerSize < 12 || headerSize > file.size() - kBitmapFileHeaderSize) return "the BMP file's header is cut short";
+    if (headerSize < 12 || headerSize > file.size() - kBitmapFileHeaderSize)
+        return "the BMP file's header is cut short";
     uint32_t pixelsAt = dword(file, 10);
     if (pixelsAt > file.size()) return "the BMP file's pixels lie outside the file";
     packed.assign(file.begin() + kBitmapFileHeaderSize, file.end());

@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
     if (!resOut.empty() && !writeFile(resOut, std::string(stream.begin(), stream.end()))) return 1;
     const std::string scriptName = std::filesystem::path(script).filename().string();
     if (!sourceOut.empty() &&
-        !writeFile(sourceOut, symbol.empty() ? rc::writeSectionSource(stream, scriptName)
-                                             : rc::writeNamedSource(stream, scriptName, symbol)))
+        !writeFile(sourceOut,
+                   symbol.empty() ? rc::writeSectionSource(stream, scriptName)
+                                  : rc::writeNamedSource(stream, scriptName, symbol)))
         return 1;
     if (!depOut.empty()) {
         std::string deps = escapeForMake(sourceOut.empty() ? resOut : sourceOut) + ":";

@@ -24,7 +24,7 @@ struct MenuFlagWord {
     const char* word;
     uint16_t flag;
 };
-const MenuFlagWord kMenuFlags[] = {{"CHECKED", kChecked},       {"GRAYED", kGrayed},       {"INACTIVE", kInactive},
+const MenuFlagWord kMenuFlags[] = {{"CHECKED", kChecked},           {"GRAYED", kGrayed},       {"INACTIVE", kInactive},
                                    {"MENUBARBREAK", kMenuBarBreak}, {"MENUBREAK", kMenuBreak}, {"HELP", kHelp}};
 
 uint16_t menuFlags(TokenStream& in) {

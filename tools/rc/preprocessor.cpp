@@ -141,7 +141,8 @@ void Preprocessor::processFile(const fs::path& file, const SourceLocation& inclu
 
     auto name = std::make_shared<const std::string>(file.lexically_normal().string());
     SourceLocation fileStart{name, 1};
-    if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') || (content[0] == '\xFE' && content[1] == '\xFF')))
+    if (content.size() >= 2 &&
+        ((content[0] == '\xFF' && content[1] == '\xFE') || (content[0] == '\xFE' && content[1] == '\xFF')))
         throw ScriptError(fileStart, "UTF-16 scripts are not read; save the file as UTF-8");
     if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
 
@@ -160,8 +161,7 @@ void Preprocessor::processFile(const fs::path& file, const SourceLocation& inclu
         TokenList expanded = expand(tokens, where);
         output_.insert(output_.end(), expanded.begin(), expanded.end());
     }
-    if (conditionals_.size() > conditionalDepth)
-        throw ScriptError(conditionals_.back().where, "#if without #endif");
+    if (conditionals_.size() > conditionalDepth) throw ScriptError(conditionals_.back().where, "#if without #endif");
 }
 
 void Preprocessor::directive(const std::string& text, const SourceLocation& where, bool headerOnly,
@@ -242,7 +242,8 @@ void Preprocessor::directive(const std::string& text, const SourceLocation& wher
 void Preprocessor::defineDirective(const std::string& rest, const SourceLocation& where, bool headerOnly) {
     size_t end = 0;
     while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_')) ++end;
-    if (end == 0 || std::isdigit(static_cast<unsigned char>(rest[0]))) throw ScriptError(where, "#define without a name");
+    if (end == 0 || std::isdigit(static_cast<unsigned char>(rest[0])))
+        throw ScriptError(where, "#define without a name");
     std::string name = rest.substr(0, end);
     Macro macro;
     std::string body = rest.substr(end);
@@ -311,8 +312,9 @@ void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& o
                               size_t& steps, const SourceLocation& where) const {
     while (pos < tokens.size()) {
         if (++steps > kMaxExpansionSteps)
-            throw ScriptError(where, "a line expands to more than " + std::to_string(kMaxExpansionSteps) +
-                                         " tokens and macro uses");
+            throw ScriptError(where,
+                              "a line expands to more than " + std::to_string(kMaxExpansionSteps) +
+                                  " tokens and macro uses");
         const Token& t = tokens[pos];
         auto found = t.kind == TokenKind::Identifier ? macros_.find(t.text) : macros_.end();
         if (found == macros_.end() || expanding.count(t.text)) {
@@ -324,7 +326,8 @@ void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& o
         }
         const Macro& macro = found->second;
         if (expanding.size() >= kMaxExpansionDepth) throw ScriptError(where, "macros nest too deeply at " + t.text);
-        if (!macro.unusable.empty()) throw ScriptError(where, "macro " + t.text + " cannot be used here: " + macro.unusable);
+        if (!macro.unusable.empty())
+            throw ScriptError(where, "macro " + t.text + " cannot be used here: " + macro.unusable);
         TokenList replacement;
         if (!macro.functionLike) {
             replacement = macro.body;
@@ -354,11 +357,13 @@ void Preprocessor::expandInto(const TokenList& tokens, size_t& pos, TokenList& o
             ++pos;
             if (args.size() == 1 && args[0].empty() && macro.params.empty()) args.clear();
             if (args.size() != macro.params.size())
-                throw ScriptError(where, "macro " + t.text + " takes " + std::to_string(macro.params.size()) +
-                                             " arguments, given " + std::to_string(args.size()));
+                throw ScriptError(where,
+                                  "macro " + t.text + " takes " + std::to_string(macro.params.size()) +
+                                      " arguments, given " + std::to_string(args.size()));
             for (const Token& b : macro.body) {
                 size_t index = 0;
-                while (index < macro.params.size() && !(b.kind == TokenKind::Identifier && b.text == macro.params[index]))
+                while (index < macro.params.size() &&
+                       !(b.kind == TokenKind::Identifier && b.text == macro.params[index]))
                     ++index;
                 if (index < macro.params.size()) {
                     replacement.insert(replacement.end(), args[index].begin(), args[index].end());

@@ -61,8 +61,7 @@ private:
     bool active() const { return conditionals_.empty() || conditionals_.back().active; }
 
     void expandInto(const TokenList& tokens, size_t& pos, TokenList& out, std::set<std::string>& expanding,
-                    size_t& steps,
-                    const SourceLocation& where) const;
+                    size_t& steps, const SourceLocation& where) const;
 
     std::vector<std::filesystem::path> includeDirs_;
     std::map<std::string, Macro> macros_;

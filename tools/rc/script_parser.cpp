@@ -38,9 +38,9 @@ std::string ResourceId::describe() const { return isOrdinal ? std::to_string(ord
 void ResourceSet::add(Resource resource) {
     for (const Resource& existing : resources_) {
         if (existing.type == resource.type && existing.name == resource.name && existing.language == resource.language)
-            throw ScriptError(resource.where, "resource " + resource.name.describe() + " of type " +
-                                                  resource.type.describe() + " is already defined at " +
-                                                  existing.where.text());
+            throw ScriptError(resource.where,
+                              "resource " + resource.name.describe() + " of type " + resource.type.describe() +
+                                  " is already defined at " + existing.where.text());
     }
     resources_.push_back(std::move(resource));
 }
@@ -53,9 +53,9 @@ struct TypeKeyword {
 };
 
 const TypeKeyword kTypeKeywords[] = {
-    {"ICON", kTypeIcon},         {"BITMAP", kTypeBitmap},          {"DIALOG", kTypeDialog},
-    {"DIALOGEX", kTypeDialog},   {"MENU", kTypeMenu},              {"ACCELERATORS", kTypeAccelerator},
-    {"RCDATA", kTypeRcData},     {"VERSIONINFO", kTypeVersion},    {"HTML", 23},
+    {"ICON", kTypeIcon},       {"BITMAP", kTypeBitmap},       {"DIALOG", kTypeDialog},
+    {"DIALOGEX", kTypeDialog}, {"MENU", kTypeMenu},           {"ACCELERATORS", kTypeAccelerator},
+    {"RCDATA", kTypeRcData},   {"VERSIONINFO", kTypeVersion}, {"HTML", 23},
 };
 
 uint16_t defaultMemoryFlags(uint16_t type) {
@@ -244,7 +244,8 @@ void ScriptParser::stringTable(const SourceLocation& where) {
 
 std::string ScriptParser::dataFileName(std::string_view what) {
     const Token& t = in_.peek();
-    if (t.kind != TokenKind::String) in_.fail("expected the file name of " + std::string(what) + ", found " + describe(t));
+    if (t.kind != TokenKind::String)
+        in_.fail("expected the file name of " + std::string(what) + ", found " + describe(t));
     in_.next();
     return t.bytes;
 }
@@ -332,7 +333,9 @@ Bytes ScriptParser::inlineData() {
             } else {
                 int32_t asSigned = static_cast<int32_t>(value);
                 if (asSigned < -32768 || asSigned > 65535)
-                    in_.failAt(t, "data item " + std::to_string(asSigned) + " does not fit in a WORD (write it with an L suffix)");
+                    in_.failAt(t,
+                               "data item " + std::to_string(asSigned) +
+                                   " does not fit in a WORD (write it with an L suffix)");
                 out.word(static_cast<uint16_t>(value));
             }
         }

@@ -13,11 +13,11 @@ enum class TokenKind { Identifier, Number, String, Punct, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text;      // identifier or punctuator; a number's or string's spelling
-    uint32_t value = 0;    // number
-    bool isLong = false;   // number with an L suffix (a DWORD in raw data)
-    std::u16string wide;   // string: its characters as UTF-16
-    std::string bytes;     // string: its bytes as written (narrow strings in raw data)
+    std::string text;          // identifier or punctuator; a number's or string's spelling
+    uint32_t value = 0;        // number
+    bool isLong = false;       // number with an L suffix (a DWORD in raw data)
+    std::u16string wide;       // string: its characters as UTF-16
+    std::string bytes;         // string: its bytes as written (narrow strings in raw data)
     bool wideLiteral = false;  // L"..."
     SourceLocation where;
 

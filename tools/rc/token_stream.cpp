@@ -65,7 +65,8 @@ uint32_t TokenStream::number(std::string_view what, bool* isLong) {
     const Token& first = peek();
     if (first.kind != TokenKind::Number && !first.isPunct("(") && !first.isPunct("-") && !first.isPunct("~") &&
         !first.isPunct("+")) {
-        if (first.kind == TokenKind::Identifier) failAt(first, "undefined symbol '" + first.text + "' as " + std::string(what));
+        if (first.kind == TokenKind::Identifier)
+            failAt(first, "undefined symbol '" + first.text + "' as " + std::string(what));
         failAt(first, "expected " + std::string(what) + ", found " + describe(first));
     }
     return static_cast<uint32_t>(evaluateExpression(*this, ExpressionMode::Resource, isLong));
@@ -74,19 +75,22 @@ uint32_t TokenStream::number(std::string_view what, bool* isLong) {
 int16_t TokenStream::signedShort(std::string_view what) {
     const Token& at = peek();
     int32_t value = static_cast<int32_t>(number(what));
-    if (value < -32768 || value > 32767) failAt(at, std::string(what) + " " + std::to_string(value) + " does not fit in 16 bits");
+    if (value < -32768 || value > 32767)
+        failAt(at, std::string(what) + " " + std::to_string(value) + " does not fit in 16 bits");
     return static_cast<int16_t>(value);
 }
 
 uint16_t TokenStream::word(std::string_view what) {
     const Token& at = peek();
     int32_t value = static_cast<int32_t>(number(what));
-    if (value < -32768 || value > 65535) failAt(at, std::string(what) + " " + std::to_string(value) + " does not fit in 16 bits");
+    if (value < -32768 || value > 65535)
+        failAt(at, std::string(what) + " " + std::to_string(value) + " does not fit in 16 bits");
     return static_cast<uint16_t>(value);
 }
 
 std::u16string TokenStream::string(std::string_view what) {
-    if (peek().kind != TokenKind::String) fail("expected " + std::string(what) + " (a string), found " + describe(peek()));
+    if (peek().kind != TokenKind::String)
+        fail("expected " + std::string(what) + " (a string), found " + describe(peek()));
     std::u16string text;
     while (peek().kind == TokenKind::String) text += next().wide;
     return text;

@@ -12,7 +12,7 @@ using platform::text::decodeUtf8;
 
 bool Token::isKeyword(std::string_view word) const {
     return kind == TokenKind::Identifier && text.size() == word.size() &&
-           ::strncasecmp(text.c_str(), word.data(), word.size()) == 0;
+        ::strncasecmp(text.c_str(), word.data(), word.size()) == 0;
 }
 
 namespace {
@@ -90,7 +90,8 @@ private:
             if (line_[pos_] == 'l' || line_[pos_] == 'L') isLong = true;
             ++pos_;
         }
-        if (pos_ < line_.size() && isIdentChar(line_[pos_])) fail("malformed number '" + line_.substr(start, pos_ - start + 1) + "'");
+        if (pos_ < line_.size() && isIdentChar(line_[pos_]))
+            fail("malformed number '" + line_.substr(start, pos_ - start + 1) + "'");
         Token t = make(TokenKind::Number, line_.substr(start, pos_ - start));
         t.value = static_cast<uint32_t>(value);
         t.isLong = isLong;

@@ -23,10 +23,8 @@ void* const kSentinel = reinterpret_cast<void*>(0xdeadbeef);
 HRESULT createFactory() {
     void* object = kSentinel;
     HRESULT hr = CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory, &object);
-    if (SUCCEEDED(hr))
-        static_cast<IImagingFactory*>(object)->Release();
-    else
-        EXPECT_EQ(object, nullptr);
+    if (SUCCEEDED(hr)) static_cast<IImagingFactory*>(object)->Release();
+    else EXPECT_EQ(object, nullptr);
     return hr;
 }
 
@@ -53,8 +51,12 @@ const InitCase kInitCases[] = {
       {Op::Uninit, 0},
       {Op::Create, CO_E_NOTINITIALIZED}}},
     {"OtherModelRefusedAndNotCounted",
-     {{Op::InitMulti, S_OK}, {Op::InitApartment, RPC_E_CHANGED_MODE}, {Op::Uninit, 0}, {Op::Create, CO_E_NOTINITIALIZED}}},
-    {"ModelChosenAfterFullUninit", {{Op::InitMulti, S_OK}, {Op::Uninit, 0}, {Op::InitApartment, S_OK}, {Op::Create, S_OK}}},
+     {{Op::InitMulti, S_OK},
+      {Op::InitApartment, RPC_E_CHANGED_MODE},
+      {Op::Uninit, 0},
+      {Op::Create, CO_E_NOTINITIALIZED}}},
+    {"ModelChosenAfterFullUninit",
+     {{Op::InitMulti, S_OK}, {Op::Uninit, 0}, {Op::InitApartment, S_OK}, {Op::Create, S_OK}}},
     {"ExtraUninitIgnored", {{Op::Uninit, 0}, {Op::InitMulti, S_OK}, {Op::Create, S_OK}}},
 };
 
@@ -66,10 +68,12 @@ TEST(ComInitialisation, CountsPerThread) {
                 SCOPED_TRACE("step " + std::to_string(i));
                 const Step& step = c.steps[i];
                 switch (step.op) {
-                case Op::InitMulti: EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), step.expected); break;
-                case Op::InitApartment: EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), step.expected); break;
-                case Op::Uninit: CoUninitialize(); break;
-                case Op::Create: EXPECT_EQ(createFactory(), step.expected); break;
+                    case Op::InitMulti: EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), step.expected); break;
+                    case Op::InitApartment:
+                        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), step.expected);
+                        break;
+                    case Op::Uninit: CoUninitialize(); break;
+                    case Op::Create: EXPECT_EQ(createFactory(), step.expected); break;
                 }
             }
         });

@@ -12,8 +12,8 @@
 namespace {
 
 using imaging_test::ImagingTest;
-using platform::com::ImagingStep;
 using platform::com::imagingFaults;
+using platform::com::ImagingStep;
 
 using EncoderTest = ImagingTest;
 
@@ -98,8 +98,7 @@ std::vector<Call> encodeLikeTheCamera(IImagingFactory* factory, const WCHAR* fil
     };
     BitmapData data{width, height, static_cast<INT>(width * 3), PixelFormat24bppRGB, pixels, 0};
     IBitmapImage* bitmap = nullptr;
-    if (!record(ImagingStep::CreateBitmapFromBuffer, factory->CreateBitmapFromBuffer(&data, &bitmap)))
-        return calls;
+    if (!record(ImagingStep::CreateBitmapFromBuffer, factory->CreateBitmapFromBuffer(&data, &bitmap))) return calls;
     SIZE size{};
     if (record(ImagingStep::GetSize, bitmap->GetSize(&size))) {
         RECT all{0, 0, size.cx, size.cy};
@@ -109,8 +108,9 @@ std::vector<Call> encodeLikeTheCamera(IImagingFactory* factory, const WCHAR* fil
             if (record(ImagingStep::GetInstalledEncoders, factory->GetInstalledEncoders(&count, &codecs))) {
                 const ImageCodecInfo* bmp = findFormat(codecs, count, ImageFormatBMP);
                 IImageEncoder* encoder = nullptr;
-                if (bmp && record(ImagingStep::CreateImageEncoderToFile,
-                                  factory->CreateImageEncoderToFile(&bmp->Clsid, fileName, &encoder))) {
+                if (bmp &&
+                    record(ImagingStep::CreateImageEncoderToFile,
+                           factory->CreateImageEncoderToFile(&bmp->Clsid, fileName, &encoder))) {
                     IImageSink* sink = nullptr;
                     if (record(ImagingStep::GetEncodeSink, encoder->GetEncodeSink(&sink))) {
                         ImageInfo info{};
@@ -136,10 +136,17 @@ std::vector<Call> encodeLikeTheCamera(IImagingFactory* factory, const WCHAR* fil
 }
 
 const ImagingStep kAllSteps[] = {
-    ImagingStep::CreateBitmapFromBuffer, ImagingStep::GetSize,       ImagingStep::LockBits,
-    ImagingStep::GetInstalledEncoders,   ImagingStep::CreateImageEncoderToFile,
-    ImagingStep::GetEncodeSink,          ImagingStep::BeginSink,     ImagingStep::PushPixelData,
-    ImagingStep::EndSink,                ImagingStep::TerminateEncoder, ImagingStep::UnlockBits,
+    ImagingStep::CreateBitmapFromBuffer,
+    ImagingStep::GetSize,
+    ImagingStep::LockBits,
+    ImagingStep::GetInstalledEncoders,
+    ImagingStep::CreateImageEncoderToFile,
+    ImagingStep::GetEncodeSink,
+    ImagingStep::BeginSink,
+    ImagingStep::PushPixelData,
+    ImagingStep::EndSink,
+    ImagingStep::TerminateEncoder,
+    ImagingStep::UnlockBits,
 };
 
 std::vector<Call> allSucceeded() {
@@ -159,8 +166,7 @@ TEST_F(EncoderTest, CameraOrderWritesAStandardBmpPixelForPixel) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         std::vector<BYTE> pixels = imaging_test::patternBuffer(size.width, size.height);
         const std::vector<BYTE> original = pixels;
-        EXPECT_EQ(encodeLikeTheCamera(factory, u"\\still.BMP", pixels.data(), size.width, size.height),
-                  allSucceeded());
+        EXPECT_EQ(encodeLikeTheCamera(factory, u"\\still.BMP", pixels.data(), size.width, size.height), allSucceeded());
         EXPECT_EQ(pixels, original) << "the caller's pixels changed";
 
         std::vector<BYTE> file = imaging_test::readHostFile(hostFile(u"\\still.BMP"));
@@ -202,8 +208,8 @@ TEST_F(EncoderTest, ImagePushedIntoTheSinkIsConvertedFromItsFormat) {
     std::optional<imaging_test::DecodedBmp> decoded =
         imaging_test::decodeBmp24(imaging_test::readHostFile(hostFile(u"\\pushed.bmp")));
     ASSERT_TRUE(decoded);
-    const std::vector<BYTE> expected = {0, 0, 255, 0, 255, 0, 255, 0, 0,  // red, green, blue
-                                        255, 255, 255, 0, 0, 0, 0x84, 0x82, 0x84};
+    const std::vector<BYTE> expected = {0,   0,   255, 0, 255, 0, 255,  0,    0,  // red, green, blue
+                                        255, 255, 255, 0, 0,   0, 0x84, 0x82, 0x84};
     EXPECT_EQ(decoded->pixels, expected);
 }
 
@@ -270,8 +276,9 @@ TEST_F(EncoderTest, SinkConvertsRowsOfAnotherFormatInPlaceInTheFile) {
     for (UINT y = 0; y < kHeight; ++y)
         for (UINT x = 0; x < kWidth; ++x) {
             const unsigned w = rowAt(y)[x], r = w >> 11, g = (w >> 5) & 0x3F, b = w & 0x1F;
-            expected.insert(expected.end(), {static_cast<BYTE>(b << 3 | b >> 2), static_cast<BYTE>(g << 2 | g >> 4),
-                                             static_cast<BYTE>(r << 3 | r >> 2)});
+            expected.insert(expected.end(),
+                            {static_cast<BYTE>(b << 3 | b >> 2), static_cast<BYTE>(g << 2 | g >> 4),
+                             static_cast<BYTE>(r << 3 | r >> 2)});
         }
     std::optional<imaging_test::DecodedBmp> decoded =
         imaging_test::decodeBmp24(imaging_test::readHostFile(hostFile(u"\\rows.bmp")));
@@ -403,21 +410,21 @@ std::vector<Call> failingAt(ImagingStep failing) {
         for (ImagingStep step : steps) calls.push_back({step, S_OK});
     };
     switch (failing) {
-    case ImagingStep::CreateBitmapFromBuffer: break;
-    case ImagingStep::GetSize: break;
-    case ImagingStep::LockBits: break;
-    case ImagingStep::GetInstalledEncoders: tail({ImagingStep::UnlockBits}); break;
-    case ImagingStep::CreateImageEncoderToFile: tail({ImagingStep::UnlockBits}); break;
-    case ImagingStep::GetEncodeSink: tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits}); break;
-    case ImagingStep::BeginSink: tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits}); break;
-    case ImagingStep::PushPixelData:
-        // EndSink reporting success gets E_FAIL: the pixels never arrived.
-        calls.push_back({ImagingStep::EndSink, E_FAIL});
-        tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits});
-        break;
-    case ImagingStep::EndSink: tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits}); break;
-    case ImagingStep::TerminateEncoder: tail({ImagingStep::UnlockBits}); break;
-    case ImagingStep::UnlockBits: break;
+        case ImagingStep::CreateBitmapFromBuffer: break;
+        case ImagingStep::GetSize: break;
+        case ImagingStep::LockBits: break;
+        case ImagingStep::GetInstalledEncoders: tail({ImagingStep::UnlockBits}); break;
+        case ImagingStep::CreateImageEncoderToFile: tail({ImagingStep::UnlockBits}); break;
+        case ImagingStep::GetEncodeSink: tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits}); break;
+        case ImagingStep::BeginSink: tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits}); break;
+        case ImagingStep::PushPixelData:
+            // EndSink reporting success gets E_FAIL: the pixels never arrived.
+            calls.push_back({ImagingStep::EndSink, E_FAIL});
+            tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits});
+            break;
+        case ImagingStep::EndSink: tail({ImagingStep::TerminateEncoder, ImagingStep::UnlockBits}); break;
+        case ImagingStep::TerminateEncoder: tail({ImagingStep::UnlockBits}); break;
+        case ImagingStep::UnlockBits: break;
     }
     return calls;
 }

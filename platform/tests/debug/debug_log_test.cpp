@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class DebugLogTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { debugLog().clear(); }
     void TearDown() override {
         debugLog().setEcho(false);
@@ -101,8 +101,7 @@ TEST_F(DebugLogTest, ConcurrentWritersKeepEveryLineInOrder) {
     for (const LogLine& line : lines) {
         WCHAR* colon = nullptr;
         const long thread = wcstol(line.text.c_str(), &colon, 10);
-        ASSERT_TRUE(thread >= 0 && thread < kThreads && *colon == u':')
-            << ::testing::PrintToString(line.text);
+        ASSERT_TRUE(thread >= 0 && thread < kThreads && *colon == u':') << ::testing::PrintToString(line.text);
         EXPECT_EQ(wcstol(colon + 1, nullptr, 10), next[thread]++) << "thread " << thread;
         EXPECT_GE(line.deviceMs, lastMs) << "times go backwards";
         lastMs = line.deviceMs;
@@ -111,8 +110,7 @@ TEST_F(DebugLogTest, ConcurrentWritersKeepEveryLineInOrder) {
 
 TEST_F(DebugLogTest, WaitForFindsPastAndFutureLines) {
     OutputDebugStringW(u"already there");
-    EXPECT_TRUE(
-        debugLog().waitFor([](const LogLine& l) { return hasText(l, u"already there"); }, 0ms));
+    EXPECT_TRUE(debugLog().waitFor([](const LogLine& l) { return hasText(l, u"already there"); }, 0ms));
     EXPECT_FALSE(debugLog().waitFor([](const LogLine& l) { return hasText(l, u"never"); }, 20ms));
 
     std::thread writer([] {
@@ -147,16 +145,16 @@ TEST_F(DebugLogTest, EchoWritesEachLineToStderrWhenAsked) {
     debugLog().setEcho(false);
     OutputDebugStringW(u"quiet again\r\n");
     const std::string echoed = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::regex_match(echoed, std::regex("\\[ *[0-9]+\\.[0-9]{3}\\] host: 배터리 낮음\n"
-                                                    "\\[ *[0-9]+\\.[0-9]{3}\\] host: code 5\n")))
+    EXPECT_TRUE(std::regex_match(echoed,
+                                 std::regex("\\[ *[0-9]+\\.[0-9]{3}\\] host: 배터리 낮음\n"
+                                            "\\[ *[0-9]+\\.[0-9]{3}\\] host: code 5\n")))
         << echoed;
 }
 
 TEST_F(DebugLogTest, LinesOfADeviceProcessCarryItsIdAndName) {
     platform::testing::TemporaryStorageRoot root(true);
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(TEXT("ProofApp"), TEXT("setdata 0x5"), NULL, NULL, FALSE, 0, NULL,
-                               NULL, NULL, &pi))
+    ASSERT_TRUE(CreateProcessW(TEXT("ProofApp"), TEXT("setdata 0x5"), NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi))
         << "error " << GetLastError();
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
     CloseHandle(pi.hThread);
@@ -164,9 +162,8 @@ TEST_F(DebugLogTest, LinesOfADeviceProcessCarryItsIdAndName) {
     platform::kernel::shutdownAllProcesses();
 
     const std::vector<LogLine> lines = debugLog().lines();
-    const auto line = std::find_if(lines.begin(), lines.end(), [](const LogLine& l) {
-        return hasText(l, u"ProofApp: data set 0x00000005\r\n");
-    });
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const LogLine& l) { return hasText(l, u"ProofApp: data set 0x00000005\r\n"); });
     ASSERT_NE(line, lines.end());
     EXPECT_EQ(line->processId, pi.dwProcessId);
     EXPECT_NE(line->processId, GetCurrentProcessId());

@@ -25,8 +25,8 @@ TEST_F(CreateFile, DispositionsFollowThePlatform) {
         {"CREATE_NEW, existing", CREATE_NEW, rw, true, false, ERROR_FILE_EXISTS, "old"},
         {"CREATE_ALWAYS, new", CREATE_ALWAYS, rw, false, true, ERROR_SUCCESS, ""},
         {"CREATE_ALWAYS, existing", CREATE_ALWAYS, rw, true, true, ERROR_ALREADY_EXISTS, ""},
-        {"CREATE_ALWAYS, existing, read only access", CREATE_ALWAYS, GENERIC_READ, true, true,
-         ERROR_ALREADY_EXISTS, ""},
+        {"CREATE_ALWAYS, existing, read only access", CREATE_ALWAYS, GENERIC_READ, true, true, ERROR_ALREADY_EXISTS,
+         ""},
         {"OPEN_EXISTING, new", OPEN_EXISTING, rw, false, false, ERROR_FILE_NOT_FOUND, nullptr},
         {"OPEN_EXISTING, existing", OPEN_EXISTING, rw, true, true, ERROR_SUCCESS, "old"},
         {"OPEN_ALWAYS, new", OPEN_ALWAYS, rw, false, true, ERROR_SUCCESS, ""},
@@ -92,10 +92,10 @@ TEST_F(CreateFile, SharingBetweenOpenHandles) {
     const DWORD R = GENERIC_READ, W = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
     const Case cases[] = {
         {R, SR, R, SR, true},
-        {R, SR, W, SR, false},           // the first does not share writing
-        {R, 0, R, SR | SW, false},       // the first shares nothing
+        {R, SR, W, SR, false},      // the first does not share writing
+        {R, 0, R, SR | SW, false},  // the first shares nothing
         {R, SR | SW, W, SR, true},
-        {W, SR | SW, R, SR, false},      // the second does not share the first's writing
+        {W, SR | SW, R, SR, false},  // the second does not share the first's writing
         {W, SW, W, SW, true},
         {R | W, SR | SW, R | W, SR | SW, true},
         {R | W, SR | SW, R | W, SR, false},
@@ -105,8 +105,8 @@ TEST_F(CreateFile, SharingBetweenOpenHandles) {
     };
     storage.put("Temp/shared.txt", "data");
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << "first " << c.firstAccess << "/" << c.firstShare
-                                          << " second " << c.secondAccess << "/" << c.secondShare);
+        SCOPED_TRACE(::testing::Message() << std::hex << "first " << c.firstAccess << "/" << c.firstShare << " second "
+                                          << c.secondAccess << "/" << c.secondShare);
         ScopedHandle first(open(u"\\Temp\\shared.txt", c.firstAccess, c.firstShare, OPEN_EXISTING));
         ASSERT_TRUE(first.valid());
         // Another spelling reaches the same file.
@@ -143,8 +143,7 @@ TEST_F(CreateFile, ClosingReleasesSharingAndTruncationNeedsIt) {
 TEST_F(CreateFile, ReadOnlyAttribute) {
     // A file created read-only can be written through the handle that created it.
     SetLastError(kSentinel);
-    HANDLE h = CreateFileW(u"\\Temp\\ro.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY,
-                           nullptr);
+    HANDLE h = CreateFileW(u"\\Temp\\ro.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD written = kSentinel;
     EXPECT_TRUE(WriteFile(h, "ro", 2, &written, nullptr));

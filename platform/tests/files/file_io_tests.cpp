@@ -10,10 +10,10 @@ namespace {
 
 class FileIo : public FilesTest {
 protected:
-    void SetUp() override {
-        storage.put("Temp/ten.bin", "0123456789");
+    void SetUp() override { storage.put("Temp/ten.bin", "0123456789"); }
+    HANDLE openTen(DWORD access) {
+        return open(u"\\Temp\\ten.bin", access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     }
-    HANDLE openTen(DWORD access) { return open(u"\\Temp\\ten.bin", access, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING); }
 };
 
 // A buffer with guard bytes on both sides, to catch a write past either end.
@@ -151,9 +151,9 @@ TEST_F(FileIo, SetFilePointerMoves) {
         bool withHigh;
         LONG high;
         DWORD method;
-        DWORD result;     // the returned low part
-        LONG highAfter;   // when withHigh
-        DWORD error;      // last error; kSentinel: untouched
+        DWORD result;    // the returned low part
+        LONG highAfter;  // when withHigh
+        DWORD error;     // last error; kSentinel: untouched
     };
     const Case cases[] = {
         {3, false, 0, FILE_BEGIN, 3, 0, kSentinel},
@@ -169,8 +169,7 @@ TEST_F(FileIo, SetFilePointerMoves) {
         {2, true, 0, FILE_BEGIN, 2, 0, kSentinel},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "distance " << c.distance << " high " << c.high << " method "
-                                          << c.method);
+        SCOPED_TRACE(::testing::Message() << "distance " << c.distance << " high " << c.high << " method " << c.method);
         LONG high = c.high;
         SetLastError(kSentinel);
         EXPECT_EQ(SetFilePointer(h.get(), c.distance, c.withHigh ? &high : nullptr, c.method), c.result);

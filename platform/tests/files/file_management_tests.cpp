@@ -14,8 +14,9 @@ protected:
         storage.put("Nand/Full/inner.txt", "inner");
     }
     void makeReadOnly(const std::string& relative) {
-        fs::permissions(storage.host(relative), fs::perms::owner_write | fs::perms::group_write |
-                                                    fs::perms::others_write, fs::perm_options::remove);
+        fs::permissions(storage.host(relative),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
     }
 };
 
@@ -55,8 +56,8 @@ TEST_F(FileManagement, DeleteFile) {
         {u"\\nand\\ALBUM\\a.BMP", true, 0},
         {u"\\Nand\\Album\\a.bmp", false, ERROR_FILE_NOT_FOUND},  // gone already
         {u"\\Nand\\Missing\\a.bmp", false, ERROR_PATH_NOT_FOUND},
-        {u"\\Nand\\Empty", false, ERROR_ACCESS_DENIED},          // a folder
-        {u"\\Nand\\notes.txt", false, ERROR_ACCESS_DENIED},      // read-only
+        {u"\\Nand\\Empty", false, ERROR_ACCESS_DENIED},      // a folder
+        {u"\\Nand\\notes.txt", false, ERROR_ACCESS_DENIED},  // read-only
         {u"\\", false, ERROR_ACCESS_DENIED},
         {u"\\Nand\\*", false, ERROR_INVALID_NAME},
     };

@@ -58,8 +58,7 @@ protected:
 
 inline void expectLastError(DWORD expected, const char* file, int line) {
     const DWORD actual = GetLastError();
-    if (actual != expected)
-        ADD_FAILURE_AT(file, line) << "last error " << actual << ", expected " << expected;
+    if (actual != expected) ADD_FAILURE_AT(file, line) << "last error " << actual << ", expected " << expected;
 }
 #define EXPECT_LAST_ERROR(expected) ::files_test::expectLastError((expected), __FILE__, __LINE__)
 

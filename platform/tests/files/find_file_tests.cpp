@@ -107,8 +107,9 @@ TEST_F(FindFile, FindDataDescribesTheEntry) {
     for (size_t i = 19; i < MAX_PATH; ++i) EXPECT_EQ(data.cFileName[i], 0) << i;
     // The write time is the host file's, in 100 ns units since 1601.
     const auto hostTime = fs::last_write_time(storage.host("Nand/Album/20240303_140509.BMP"));
-    const auto unixSeconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::file_clock::to_sys(hostTime).time_since_epoch()).count();
+    const auto unixSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(hostTime).time_since_epoch())
+            .count();
     const uint64_t ticks = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     EXPECT_EQ(int64_t(ticks / 10'000'000) - 11644473600, unixSeconds);
 

@@ -23,15 +23,15 @@ TEST_F(PathMapping, DevicePathsMapIntoTheRoot) {
     const Case cases[] = {
         {u"\\", ""},
         {u"\\Nand\\Album\\Photo.BMP", "Nand/Album/Photo.BMP"},
-        {u"/Nand/Album/Photo.BMP", "Nand/Album/Photo.BMP"},        // forward slashes separate too
-        {u"\\Nand/Album\\Photo.BMP", "Nand/Album/Photo.BMP"},      // mixed
-        {u"\\\\Nand\\\\Album\\", "Nand/Album"},                    // doubled and trailing separators
-        {u"Nand\\Album", "Nand/Album"},                            // no current folder: from the root
-        {u"\\nand\\ALBUM\\photo.bmp", "Nand/Album/Photo.BMP"},     // existing names found without case
+        {u"/Nand/Album/Photo.BMP", "Nand/Album/Photo.BMP"},                    // forward slashes separate too
+        {u"\\Nand/Album\\Photo.BMP", "Nand/Album/Photo.BMP"},                  // mixed
+        {u"\\\\Nand\\\\Album\\", "Nand/Album"},                                // doubled and trailing separators
+        {u"Nand\\Album", "Nand/Album"},                                        // no current folder: from the root
+        {u"\\nand\\ALBUM\\photo.bmp", "Nand/Album/Photo.BMP"},                 // existing names found without case
         {u"\\NAND\\album\\New Folder\\X.txt", "Nand/Album/New Folder/X.txt"},  // new ones keep the spelling
         {u"\\Nand\\.\\Album\\..\\Album\\Photo.BMP", "Nand/Album/Photo.BMP"},
         {u"\\Nand\\..", ""},
-        {u"\\사진\\캡처.BMP", "사진/캡처.BMP"},                      // UTF-16 to UTF-8 names
+        {u"\\사진\\캡처.BMP", "사진/캡처.BMP"},  // UTF-16 to UTF-8 names
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device.begin(), c.device.end()));
@@ -64,7 +64,10 @@ TEST_F(PathMapping, BadPathsAreRefused) {
         {"pipe", u"\\a|b", ERROR_INVALID_NAME},
         {"quote", u"\\a\"b", ERROR_INVALID_NAME},
         {"angle", u"\\a<b>", ERROR_INVALID_NAME},
-        {"control character", u"\\a\x01" u"b", ERROR_INVALID_NAME},
+        {"control character",
+         u"\\a\x01"
+         u"b",
+         ERROR_INVALID_NAME},
         {"unpaired surrogate", std::u16string(u"\\a") + char16_t(0xD800) + u"b", ERROR_INVALID_NAME},
         {"lone low surrogate", std::u16string(u"\\") + char16_t(0xDC00), ERROR_INVALID_NAME},
     };
@@ -113,7 +116,7 @@ TEST_F(PathMapping, HostLinksMayNotLeadOutOfTheRoot) {
     fs::create_directory_symlink(outside.root(), storage.host("Nand/Escape"));
     fs::create_symlink(outside.host("secret.txt"), storage.host("Nand/secret.txt"));
     fs::create_symlink(outside.host("planted.txt"), storage.host("Nand/planted.txt"));  // dangles outside
-    fs::create_symlink("Album/Photo.BMP", storage.host("Nand/Inside.BMP"));               // stays inside
+    fs::create_symlink("Album/Photo.BMP", storage.host("Nand/Inside.BMP"));             // stays inside
     fs::create_symlink("../../..", storage.host("Nand/Album/Up"));
 
     struct Case {
@@ -121,12 +124,8 @@ TEST_F(PathMapping, HostLinksMayNotLeadOutOfTheRoot) {
         bool allowed;
     };
     const Case cases[] = {
-        {u"\\Nand\\Escape\\secret.txt", false},
-        {u"\\Nand\\escape", false},
-        {u"\\Nand\\secret.txt", false},
-        {u"\\Nand\\planted.txt", false},
-        {u"\\Nand\\Album\\Up\\x", false},
-        {u"\\Nand\\Inside.BMP", true},
+        {u"\\Nand\\Escape\\secret.txt", false}, {u"\\Nand\\escape", false},       {u"\\Nand\\secret.txt", false},
+        {u"\\Nand\\planted.txt", false},        {u"\\Nand\\Album\\Up\\x", false}, {u"\\Nand\\Inside.BMP", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device.begin(), c.device.end()));

@@ -17,8 +17,8 @@ using platform::files::StreamOpenContext;
 using platform::files::StreamResult;
 
 struct DriverCall {
-    std::string op;  // "init", "open", "read", "write", "seek", "ioctl", "close", "deinit"
-    int context = 0;  // which open context, numbered from 1
+    std::string op;      // "init", "open", "read", "write", "seek", "ioctl", "close", "deinit"
+    int context = 0;     // which open context, numbered from 1
     DWORD a = 0, b = 0;  // open: access, share; read/write: length; seek: distance, method; ioctl: code
     const void* in = nullptr;
     DWORD inLength = 0;
@@ -31,12 +31,12 @@ class RecordingDriver : public StreamDriver {
 public:
     // How the driver answers; tests set these before the calls.
     DWORD initError = ERROR_SUCCESS;
-    DWORD openError = ERROR_SUCCESS;     // refuse opens with this error
-    bool refuseOpenSilently = false;     // refuse opens without an error
+    DWORD openError = ERROR_SUCCESS;  // refuse opens with this error
+    bool refuseOpenSilently = false;  // refuse opens without an error
     std::function<StreamResult(void* buffer, DWORD length)> onRead;
     std::function<StreamResult(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* returned)>
         onIoControl;
-    std::function<void()> onOpen;        // runs inside open, before it answers
+    std::function<void()> onOpen;  // runs inside open, before it answers
 
     std::vector<DriverCall> calls() const {
         std::lock_guard lock(mutex_);
@@ -81,8 +81,7 @@ public:
         driver_.record({"seek", id_, DWORD(distance), method});
         return StreamResult::success(DWORD(distance) + 1000);
     }
-    StreamResult ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength,
-                           DWORD* returned) override {
+    StreamResult ioControl(DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* returned) override {
         driver_.record({"ioctl", id_, code, 0, in, inLength, out, outLength, returned});
         return driver_.onIoControl ? driver_.onIoControl(code, in, inLength, out, outLength, returned)
                                    : StreamResult::success();

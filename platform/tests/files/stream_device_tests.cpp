@@ -74,13 +74,10 @@ TEST_F(StreamDevice, NamesWithoutADriverFail) {
         DWORD error;
     };
     const Case cases[] = {
-        {u"NDS0:", ERROR_FILE_NOT_FOUND},    // a device name, no driver registered
-        {u"\\CAM2:", ERROR_FILE_NOT_FOUND},
-        {u"CAM10:", ERROR_INVALID_NAME},     // not a device name: a path with a colon
-        {u"CA1:", ERROR_INVALID_NAME},
-        {u"CAM1:x", ERROR_INVALID_NAME},
-        {u"\\Nand\\CAM1:", ERROR_INVALID_NAME},
-        {u"CAM1", ERROR_FILE_NOT_FOUND},     // a file in the root
+        {u"NDS0:", ERROR_FILE_NOT_FOUND},                                     // a device name, no driver registered
+        {u"\\CAM2:", ERROR_FILE_NOT_FOUND}, {u"CAM10:", ERROR_INVALID_NAME},  // not a device name: a path with a colon
+        {u"CA1:", ERROR_INVALID_NAME},      {u"CAM1:x", ERROR_INVALID_NAME}, {u"\\Nand\\CAM1:", ERROR_INVALID_NAME},
+        {u"CAM1", ERROR_FILE_NOT_FOUND},  // a file in the root
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
@@ -266,8 +263,7 @@ TEST_F(StreamDevice, Registration) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(registerStreamDriver(c.name, c.withDriver ? std::make_shared<RecordingDriver>() : nullptr),
-                  c.error);
+        EXPECT_EQ(registerStreamDriver(c.name, c.withDriver ? std::make_shared<RecordingDriver>() : nullptr), c.error);
     }
 
     // A driver whose init fails is not registered, and not deinitialised.

@@ -11,10 +11,10 @@
 #include "platform/gdi/bmp_reader.h"
 
 using gdi_test::colourOf;
-using gdi_test::put16;
-using gdi_test::put32;
 using gdi_test::kSentinel;
 using gdi_test::MemoryDC;
+using gdi_test::put16;
+using gdi_test::put32;
 
 namespace {
 
@@ -35,12 +35,12 @@ std::vector<std::string> pictureThroughDC(HDC dc, int width, int height) {
     return rows;
 }
 
-#define EXPECT_DC_PICTURE(dc, ...)                                                       \
-    do {                                                                                \
-        const std::vector<std::string> expected = __VA_ARGS__;                          \
+#define EXPECT_DC_PICTURE(dc, ...)                                                              \
+    do {                                                                                        \
+        const std::vector<std::string> expected = __VA_ARGS__;                                  \
         EXPECT_EQ(gdi_test::joined(pictureThroughDC((dc), static_cast<int>(expected[0].size()), \
-                                                    static_cast<int>(expected.size()))), \
-                  gdi_test::joined(expected));                                           \
+                                                    static_cast<int>(expected.size()))),        \
+                  gdi_test::joined(expected));                                                  \
     } while (0)
 
 uint16_t pixel565(char c) { return platform::gdi::toRgb565(colourOf(c)); }
@@ -116,9 +116,17 @@ struct DibCase {
 TEST(CreateDIBSection, FormatsRowOrderAndWritesBack) {
     // Each image is 2 x 2: top row R G, bottom row B Y.
     const DibCase cases[] = {
-        {"565 bitfields, bottom-up", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, false,
+        {"565 bitfields, bottom-up",
+         16,
+         BI_BITFIELDS,
+         {0xF800, 0x07E0, 0x001F},
+         false,
          {{0x00, 0xF8, 0xE0, 0x07}, {0x1F, 0x00, 0xE0, 0xFF}}},
-        {"565 bitfields, top-down", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, true,
+        {"565 bitfields, top-down",
+         16,
+         BI_BITFIELDS,
+         {0xF800, 0x07E0, 0x001F},
+         true,
          {{0x00, 0xF8, 0xE0, 0x07}, {0x1F, 0x00, 0xE0, 0xFF}}},
         {"555, the BI_RGB 16-bit format", 16, BI_RGB, {}, false, {{0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0xE0, 0x7F}}},
         {"24 bits", 24, BI_RGB, {}, false, {{0, 0, 255, 0, 255, 0, 0, 0}, {255, 0, 0, 0, 255, 255, 0, 0}}},
@@ -138,7 +146,8 @@ TEST(CreateDIBSection, FormatsRowOrderAndWritesBack) {
         info.header.biCompression = c.compression;
         std::copy(std::begin(c.masks), std::end(c.masks), info.masks);
         void* bits = reinterpret_cast<void*>(static_cast<uintptr_t>(kSentinel));
-        HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP dib =
+            CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_NE(dib, nullptr);
         ASSERT_NE(bits, nullptr);
         const size_t stride = (2 * c.bitsPerPixel + 31) / 32 * 4;
@@ -189,8 +198,8 @@ TEST(CreateDIBSection, PalettedWritesTakeTheNearestEntry) {
     } info{};
     info.header = {sizeof(BITMAPINFOHEADER), 4, 1, 1, 8, BI_RGB, 0, 0, 0, 4, 0};
     info.colours[0] = {0, 0, 0, 0};
-    info.colours[1] = {0, 0, 255, 0};    // red
-    info.colours[2] = {255, 0, 0, 0};    // blue
+    info.colours[1] = {0, 0, 255, 0};  // red
+    info.colours[2] = {255, 0, 0, 0};  // blue
     info.colours[3] = {255, 255, 255, 0};
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -217,19 +226,40 @@ TEST(CreateDIBSection, RefusesWhatItCannotMake) {
     } cases[] = {
         {"palette indices", info.bmiHeader, DIB_PAL_COLORS, nullptr, ERROR_INVALID_PARAMETER},
         {"a file mapping", info.bmiHeader, DIB_RGB_COLORS, reinterpret_cast<HANDLE>(0x1234), ERROR_NOT_SUPPORTED},
-        {"zero width", {sizeof(BITMAPINFOHEADER), 0, 4, 1, 16, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, nullptr,
+        {"zero width",
+         {sizeof(BITMAPINFOHEADER), 0, 4, 1, 16, BI_RGB, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
          ERROR_INVALID_PARAMETER},
-        {"two planes", {sizeof(BITMAPINFOHEADER), 4, 4, 2, 16, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, nullptr,
+        {"two planes",
+         {sizeof(BITMAPINFOHEADER), 4, 4, 2, 16, BI_RGB, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
          ERROR_INVALID_PARAMETER},
-        {"7 bits a pixel", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 7, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, nullptr,
+        {"7 bits a pixel",
+         {sizeof(BITMAPINFOHEADER), 4, 4, 1, 7, BI_RGB, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
          ERROR_INVALID_PARAMETER},
-        {"run-length", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_RLE8, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, nullptr,
+        {"run-length",
+         {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_RLE8, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
          ERROR_INVALID_PARAMETER},
-        {"bitfields at 24 bits", {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_BITFIELDS, 0, 0, 0, 0, 0}, DIB_RGB_COLORS,
-         nullptr, ERROR_INVALID_PARAMETER},
-        {"too big", {sizeof(BITMAPINFOHEADER), 1 << 16, 1 << 16, 1, 16, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, nullptr,
+        {"bitfields at 24 bits",
+         {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_BITFIELDS, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
+         ERROR_INVALID_PARAMETER},
+        {"too big",
+         {sizeof(BITMAPINFOHEADER), 1 << 16, 1 << 16, 1, 16, BI_RGB, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
          ERROR_NOT_ENOUGH_MEMORY},
-        {"a made-up header size", {7, 4, 4, 1, 16, BI_RGB, 0, 0, 0, 0, 0}, DIB_RGB_COLORS, nullptr,
+        {"a made-up header size",
+         {7, 4, 4, 1, 16, BI_RGB, 0, 0, 0, 0, 0},
+         DIB_RGB_COLORS,
+         nullptr,
          ERROR_INVALID_PARAMETER},
     };
     for (const auto& c : cases) {
@@ -240,7 +270,8 @@ TEST(CreateDIBSection, RefusesWhatItCannotMake) {
         } given{};
         given.header = c.header;
         void* bits = reinterpret_cast<void*>(static_cast<uintptr_t>(kSentinel));
-        EXPECT_FAILS_WITH(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&given), c.usage, &bits, c.section, 0),
+        EXPECT_FAILS_WITH(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&given), c.usage, &bits, c.section,
+                                           0),
                           nullptr, c.error);
         EXPECT_EQ(bits, nullptr) << "the bits pointer is cleared on failure";
     }
@@ -293,8 +324,7 @@ TEST(BmpReader, DepthsRowOrderAndPadding) {
     } cases[] = {
         {"8 bits, 3 wide", 3, 2, 8, kFourColours, {{2, 1, 0}, {0, 1, 3}}, {"RG.", "BGR"}},
         {"4 bits, 3 wide", 3, 2, 4, kFourColours, {{0x21, 0x00}, {0x01, 0x30}}, {"RG.", "BGR"}},
-        {"1 bit, 9 wide", 9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {{0b10100000, 0b10000000}},
-         {".#.#####."}},
+        {"1 bit, 9 wide", 9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {{0b10100000, 0b10000000}}, {".#.#####."}},
         {"24 bits, 1 wide", 1, 2, 24, {}, {{255, 0, 0}, {0, 0, 255}}, {"R", "B"}},
         {"32 bits", 2, 1, 32, {}, {{0, 255, 0, 0, 0, 255, 255, 0}}, {"GY"}},
         {"top-down 24 bits", 1, -2, 24, {}, {{255, 0, 0}, {0, 0, 255}}, {"B", "R"}},
@@ -350,7 +380,8 @@ TEST(BmpReader, BrokenDataFails) {
         {"the last pixel byte missing", truncated, ERROR_INVALID_DATA},
         {"pixels past the end", offsetPastEnd, ERROR_INVALID_DATA},
         {"pixels inside the header", offsetIntoHeader, ERROR_INVALID_DATA},
-        {"run-length compressed", bmpData(false, 2, 2, 8, kFourColours, {{0, 0}, {0, 0}}, BI_RLE8), ERROR_NOT_SUPPORTED},
+        {"run-length compressed", bmpData(false, 2, 2, 8, kFourColours, {{0, 0}, {0, 0}}, BI_RLE8),
+         ERROR_NOT_SUPPORTED},
         {"more colours than the depth holds", bmpData(false, 2, 1, 1, kFourColours, {{0}}, BI_RGB, 4),
          ERROR_INVALID_DATA},
         {"a huge image", bmpData(false, 1 << 15, 1 << 15, 24, {}, {}), ERROR_NOT_ENOUGH_MEMORY},

@@ -33,8 +33,8 @@ const std::vector<std::string> kSource = {"RGB", "YCM"};
 
 struct StretchCase {
     const char* name;
-    int x, y, w, h;          // destination
-    int sx, sy, sw, sh;      // source
+    int x, y, w, h;                     // destination
+    int sx, sy, sw, sh;                 // source
     std::vector<std::string> expected;  // the 8 x 4 destination afterwards
 };
 
@@ -44,15 +44,56 @@ TEST(StretchBlt, SizesSignsAndPlacement) {
         {"part of the source", 0, 0, 2, 1, 1, 1, 2, 1, {"CM......", "........", "........", "........"}},
         {"twice as wide and high", 0, 0, 6, 4, 0, 0, 3, 2, {"RRGGBB..", "RRGGBB..", "YYCCMM..", "YYCCMM.."}},
         {"to half its width", 0, 0, 2, 2, 0, 0, 3, 2, {"RB......", "YM......", "........", "........"}},
-        {"mirrored by a negative destination width", 3, 0, -3, 2, 0, 0, 3, 2,
+        {"mirrored by a negative destination width",
+         3,
+         0,
+         -3,
+         2,
+         0,
+         0,
+         3,
+         2,
          {".BGR....", ".MCY....", "........", "........"}},
-        {"mirrored by a negative source height", 0, 0, 3, 2, 0, 1, 3, -2, {"YCM.....", "RGB.....", "........", "........"}},
+        {"mirrored by a negative source height",
+         0,
+         0,
+         3,
+         2,
+         0,
+         1,
+         3,
+         -2,
+         {"YCM.....", "RGB.....", "........", "........"}},
         {"both negative: no mirror", 2, 1, -3, -2, 2, 1, -3, -2, {"RGB.....", "YCM.....", "........", "........"}},
-        {"source partly outside leaves those pixels", 0, 0, 4, 2, 1, 0, 4, 2,
+        {"source partly outside leaves those pixels",
+         0,
+         0,
+         4,
+         2,
+         1,
+         0,
+         4,
+         2,
          {"GB......", "CM......", "........", "........"}},
-        {"destination partly off the surface", -1, 3, 3, 2, 0, 0, 3, 2,
+        {"destination partly off the surface",
+         -1,
+         3,
+         3,
+         2,
+         0,
+         0,
+         3,
+         2,
          {"........", "........", "........", "GB......"}},
-        {"zero destination width draws nothing", 0, 0, 0, 2, 0, 0, 3, 2,
+        {"zero destination width draws nothing",
+         0,
+         0,
+         0,
+         2,
+         0,
+         0,
+         3,
+         2,
          {"........", "........", "........", "........"}},
     };
     Picture source(kSource);
@@ -105,7 +146,7 @@ TEST(StretchBlt, CopiesEqualTheNearestNeighbourDefinition) {
         int w, h, sw, sh;
     };
     const Scale scales[] = {{12, 9, 12, 9},  {24, 18, 12, 9}, {-24, 18, 12, 9}, {24, -18, 12, 9}, {12, 27, 12, 9},
-                            {25, 18, 12, 9}, {7, 5, 12, 9},   {12, 9, -12, 9},  {36, 9, 12, 9},  {23, 17, 13, 8}};
+                            {25, 18, 12, 9}, {7, 5, 12, 9},   {12, 9, -12, 9},  {36, 9, 12, 9},   {23, 17, 13, 8}};
     std::mt19937 random(16);
     const int kSourceWidth = 16, kSourceHeight = 12, kWidth = 40, kHeight = 30;
     std::vector<uint16_t> pixels(kSourceWidth * kSourceHeight);
@@ -119,7 +160,8 @@ TEST(StretchBlt, CopiesEqualTheNearestNeighbourDefinition) {
             SCOPED_TRACE(testing::Message() << scale.w << " x " << scale.h << " from " << scale.sw << " x " << scale.sh
                                             << " at " << x << ", " << y << " from " << sx << ", " << sy);
             WindowDC window(kWidth, kHeight, {0, 0}, clip);
-            ASSERT_TRUE(StretchBlt(window.hdc, x, y, scale.w, scale.h, source.hdc, sx, sy, scale.sw, scale.sh, SRCCOPY));
+            ASSERT_TRUE(
+                StretchBlt(window.hdc, x, y, scale.w, scale.h, source.hdc, sx, sy, scale.sw, scale.sh, SRCCOPY));
             for (int dy = 0; dy < kHeight; ++dy)
                 for (int dx = 0; dx < kWidth; ++dx) {
                     const int cx = sourceUnder(dx, x, scale.w, sx, scale.sw, kSourceWidth);

@@ -163,9 +163,9 @@ inline void fillSurface(Surface& surface, COLORREF colour) {
 #define EXPECT_PIXEL(surface, x, y, colour) gdi_test::expectPixel(__FILE__, __LINE__, (surface), (x), (y), (colour))
 
 // The call fails with the given return and last error (preset to the sentinel first).
-#define EXPECT_FAILS_WITH(call, failure, error)                                  \
-    do {                                                                        \
-        SetLastError(gdi_test::kSentinel);                                      \
-        EXPECT_EQ((call), (failure)) << #call;                                  \
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(error)) << #call;          \
+#define EXPECT_FAILS_WITH(call, failure, error)                        \
+    do {                                                               \
+        SetLastError(gdi_test::kSentinel);                             \
+        EXPECT_EQ((call), (failure)) << #call;                         \
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(error)) << #call; \
     } while (0)

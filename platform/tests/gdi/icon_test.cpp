@@ -7,9 +7,9 @@
 #include "platform/gdi/icon.h"
 
 using gdi_test::colourOf;
+using gdi_test::kSentinel;
 using gdi_test::put16;
 using gdi_test::put32;
-using gdi_test::kSentinel;
 using gdi_test::WindowDC;
 
 namespace {
@@ -18,7 +18,8 @@ namespace {
 // table, the colour rows and the mask rows, each stored bottom row first and
 // padded to 4 bytes. Rows are given top first; mask rows as '1'/'0' strings.
 std::vector<uint8_t> iconImage(int width, WORD bitsPerPixel, const std::vector<RGBQUAD>& palette,
-                               const std::vector<std::vector<uint8_t>>& colourRows, const std::vector<std::string>& maskRows) {
+                               const std::vector<std::vector<uint8_t>>& colourRows,
+                               const std::vector<std::string>& maskRows) {
     const int height = static_cast<int>(colourRows.size());
     std::vector<uint8_t> out;
     put32(out, 40);
@@ -50,8 +51,8 @@ std::vector<uint8_t> iconImage(int width, WORD bitsPerPixel, const std::vector<R
     return out;
 }
 
-const std::vector<RGBQUAD> kPalette = {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 255, 255, 0},
-                                       {255, 0, 0, 0}, {0, 255, 255, 0}};
+const std::vector<RGBQUAD> kPalette = {{0, 0, 0, 0},       {0, 0, 255, 0}, {0, 255, 0, 0},
+                                       {255, 255, 255, 0}, {255, 0, 0, 0}, {0, 255, 255, 0}};
 // Top: red, green, and two transparent pixels. Bottom: blue, yellow, an opaque
 // black one, and a white one over a set mask bit, which inverts the background.
 std::vector<uint8_t> kEightBitIcon() {
@@ -157,7 +158,8 @@ TEST_F(Icons, BadImagesAndHandles) {
     EXPECT_TRUE(DestroyIcon(shared));
     EXPECT_TRUE(DrawIcon(window.hdc, 0, 0, shared));
     EXPECT_FAILS_WITH(DrawIconEx(window.hdc, 0, 0, shared, 0, 0, 0, nullptr, 0), FALSE, ERROR_INVALID_PARAMETER);
-    EXPECT_FAILS_WITH(DrawIconEx(window.hdc, 0, 0, shared, -1, 0, 0, nullptr, DI_NORMAL), FALSE, ERROR_INVALID_PARAMETER);
+    EXPECT_FAILS_WITH(DrawIconEx(window.hdc, 0, 0, shared, -1, 0, 0, nullptr, DI_NORMAL), FALSE,
+                      ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace

@@ -60,9 +60,12 @@ TEST(GdiObjects, WrongKindIsRefused) {
     const struct {
         HGDIOBJ object;
         DWORD type;
-    } kinds[] = {{brush, OBJ_BRUSH},        {region, OBJ_REGION},
-                 {dc, OBJ_MEMDC},           {GetStockObject(BLACK_PEN), OBJ_PEN},
-                 {GetStockObject(SYSTEM_FONT), OBJ_FONT}, {GetCurrentObject(dc, OBJ_BITMAP), OBJ_BITMAP}};
+    } kinds[] = {{brush, OBJ_BRUSH},
+                 {region, OBJ_REGION},
+                 {dc, OBJ_MEMDC},
+                 {GetStockObject(BLACK_PEN), OBJ_PEN},
+                 {GetStockObject(SYSTEM_FONT), OBJ_FONT},
+                 {GetCurrentObject(dc, OBJ_BITMAP), OBJ_BITMAP}};
     for (const auto& k : kinds) EXPECT_EQ(GetObjectType(k.object), k.type);
     {
         WindowDC window(4, 4);
@@ -156,10 +159,14 @@ TEST(GdiObjects, StockObjects) {
         COLORREF colour;
         UINT style;
     } stock[] = {
-        {WHITE_BRUSH, OBJ_BRUSH, RGB(255, 255, 255), BS_SOLID}, {LTGRAY_BRUSH, OBJ_BRUSH, RGB(192, 192, 192), BS_SOLID},
-        {GRAY_BRUSH, OBJ_BRUSH, RGB(128, 128, 128), BS_SOLID},   {DKGRAY_BRUSH, OBJ_BRUSH, RGB(64, 64, 64), BS_SOLID},
-        {BLACK_BRUSH, OBJ_BRUSH, RGB(0, 0, 0), BS_SOLID},        {NULL_BRUSH, OBJ_BRUSH, 0, BS_NULL},
-        {WHITE_PEN, OBJ_PEN, RGB(255, 255, 255), PS_SOLID},      {BLACK_PEN, OBJ_PEN, RGB(0, 0, 0), PS_SOLID},
+        {WHITE_BRUSH, OBJ_BRUSH, RGB(255, 255, 255), BS_SOLID},
+        {LTGRAY_BRUSH, OBJ_BRUSH, RGB(192, 192, 192), BS_SOLID},
+        {GRAY_BRUSH, OBJ_BRUSH, RGB(128, 128, 128), BS_SOLID},
+        {DKGRAY_BRUSH, OBJ_BRUSH, RGB(64, 64, 64), BS_SOLID},
+        {BLACK_BRUSH, OBJ_BRUSH, RGB(0, 0, 0), BS_SOLID},
+        {NULL_BRUSH, OBJ_BRUSH, 0, BS_NULL},
+        {WHITE_PEN, OBJ_PEN, RGB(255, 255, 255), PS_SOLID},
+        {BLACK_PEN, OBJ_PEN, RGB(0, 0, 0), PS_SOLID},
         {NULL_PEN, OBJ_PEN, 0, PS_NULL},
     };
     for (const auto& s : stock) {
@@ -280,20 +287,13 @@ TEST(DeviceContexts, ClipFunctionsNarrowWhatIsDrawn) {
     EXPECT_EQ(ExcludeClipRect(window.hdc, 2, 1, 4, 3), COMPLEXREGION);
     RECT all{-5, -5, 50, 50};
     FillRect(window.hdc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    EXPECT_PICTURE(*window.surface, 0, 0,
-                   {".######...",
-                    ".##..##...",
-                    ".##..##...",
-                    ".######..."});
+    EXPECT_PICTURE(*window.surface, 0, 0, {".######...", ".##..##...", ".##..##...", ".######..."});
     HRGN region = CreateRectRgn(7, 0, 20, 2);
-    EXPECT_EQ(SelectObject(window.hdc, region), reinterpret_cast<HGDIOBJ>(SIMPLEREGION)) << "a region selects as the clip";
+    EXPECT_EQ(SelectObject(window.hdc, region), reinterpret_cast<HGDIOBJ>(SIMPLEREGION))
+        << "a region selects as the clip";
     DeleteObject(region);  // the DC keeps its own copy
     FillRect(window.hdc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    EXPECT_PICTURE(*window.surface, 0, 0,
-                   {".######.g.",
-                    ".##..##.g.",
-                    ".##..##...",
-                    ".######..."});
+    EXPECT_PICTURE(*window.surface, 0, 0, {".######.g.", ".##..##.g.", ".##..##...", ".######..."});
     EXPECT_EQ(SelectClipRgn(window.hdc, nullptr), SIMPLEREGION);
     EXPECT_EQ(GetClipBox(window.hdc, &box), SIMPLEREGION);
     EXPECT_EQ(gdi_test::describe(box), gdi_test::describe({-1, 0, 8, 4}));
@@ -335,7 +335,8 @@ TEST(DeviceContexts, DrawingFromManyThreadsAtOnce) {
     std::atomic<bool> stop{false};
     std::thread composer([&] {
         while (!stop)
-            platform::gdi::composeScreen(*screen, {{window.surface, {0, 0}, platform::gdi::Region(RECT{0, 0, 64, 64})}});
+            platform::gdi::composeScreen(*screen,
+                                         {{window.surface, {0, 0}, platform::gdi::Region(RECT{0, 0, 64, 64})}});
     });
     std::vector<std::thread> painters;
     for (int t = 0; t < 3; ++t)

@@ -46,22 +46,37 @@ struct SetCase {
 
 TEST(RegionClass, SetOperationsAreExactAndBanded) {
     const SetCase cases[] = {
-        {"overlapping union makes three bands", {{0, 0, 4, 2}}, {{2, 1, 6, 4}}, Op::unite,
+        {"overlapping union makes three bands",
+         {{0, 0, 4, 2}},
+         {{2, 1, 6, 4}},
+         Op::unite,
          {{0, 0, 4, 1}, {0, 1, 6, 2}, {2, 2, 6, 4}}},
         {"touching rectangles become one", {{0, 0, 2, 3}}, {{2, 0, 5, 3}}, Op::unite, {{0, 0, 5, 3}}},
         {"stacked rectangles of equal spans become one", {{1, 0, 4, 2}}, {{1, 2, 4, 5}}, Op::unite, {{1, 0, 4, 5}}},
-        {"a shared band merges its spans", {{0, 0, 2, 2}, {4, 0, 6, 2}}, {{2, 0, 4, 1}}, Op::unite,
+        {"a shared band merges its spans",
+         {{0, 0, 2, 2}, {4, 0, 6, 2}},
+         {{2, 0, 4, 1}},
+         Op::unite,
          {{0, 0, 6, 1}, {0, 1, 2, 2}, {4, 1, 6, 2}}},
         {"union with nothing", {{1, 1, 3, 2}}, {}, Op::unite, {{1, 1, 3, 2}}},
         {"intersection of overlapping", {{0, 0, 4, 3}}, {{2, 1, 6, 5}}, Op::intersect, {{2, 1, 4, 3}}},
         {"intersection of disjoint is empty", {{0, 0, 2, 2}}, {{3, 3, 5, 5}}, Op::intersect, {}},
-        {"intersection with a ring", {{0, 0, 6, 1}, {0, 1, 1, 4}, {5, 1, 6, 4}, {0, 4, 6, 5}}, {{0, 2, 6, 3}},
-         Op::intersect, {{0, 2, 1, 3}, {5, 2, 6, 3}}},
-        {"difference punches a hole", {{0, 0, 5, 4}}, {{1, 1, 4, 3}}, Op::subtract,
+        {"intersection with a ring",
+         {{0, 0, 6, 1}, {0, 1, 1, 4}, {5, 1, 6, 4}, {0, 4, 6, 5}},
+         {{0, 2, 6, 3}},
+         Op::intersect,
+         {{0, 2, 1, 3}, {5, 2, 6, 3}}},
+        {"difference punches a hole",
+         {{0, 0, 5, 4}},
+         {{1, 1, 4, 3}},
+         Op::subtract,
          {{0, 0, 5, 1}, {0, 1, 1, 3}, {4, 1, 5, 3}, {0, 3, 5, 4}}},
         {"difference removing everything", {{1, 1, 3, 3}}, {{0, 0, 4, 4}}, Op::subtract, {}},
         {"difference of a corner", {{0, 0, 4, 4}}, {{2, 2, 6, 6}}, Op::subtract, {{0, 0, 4, 2}, {0, 2, 2, 4}}},
-        {"exclusive or of overlapping", {{0, 0, 4, 2}}, {{2, 1, 6, 3}}, Op::exclusiveOr,
+        {"exclusive or of overlapping",
+         {{0, 0, 4, 2}},
+         {{2, 1, 6, 3}},
+         Op::exclusiveOr,
          {{0, 0, 4, 1}, {0, 1, 2, 2}, {4, 1, 6, 2}, {2, 2, 6, 3}}},
         {"exclusive or with itself is empty", {{1, 1, 4, 4}}, {{1, 1, 4, 4}}, Op::exclusiveOr, {}},
     };
@@ -80,7 +95,8 @@ TEST(RegionClass, SetOperationsAreExactAndBanded) {
         EXPECT_EQ(result.empty(), c.expected.empty());
         for (LONG y = -1; y < 8; ++y)
             for (LONG x = -1; x < 8; ++x)
-                ASSERT_EQ(result.contains(x, y), keep(inAny(c.a, x, y), inAny(c.b, x, y))) << "pixel " << x << ", " << y;
+                ASSERT_EQ(result.contains(x, y), keep(inAny(c.a, x, y), inAny(c.b, x, y)))
+                    << "pixel " << x << ", " << y;
         EXPECT_EQ(gdi_test::describe(result.box()), gdi_test::describe(unionOf(c.expected).box()));
     }
 }
@@ -153,8 +169,8 @@ TEST(RegionFunctions, CombineReturnsTheKindOfResult) {
         int mode;
         int expected;
     } cases[] = {
-        {a, b, RGN_AND, SIMPLEREGION},  {a, b, RGN_OR, COMPLEXREGION},   {a, b, RGN_XOR, COMPLEXREGION},
-        {a, b, RGN_DIFF, COMPLEXREGION}, {a, far, RGN_AND, NULLREGION}, {a, a, RGN_DIFF, NULLREGION},
+        {a, b, RGN_AND, SIMPLEREGION},        {a, b, RGN_OR, COMPLEXREGION}, {a, b, RGN_XOR, COMPLEXREGION},
+        {a, b, RGN_DIFF, COMPLEXREGION},      {a, far, RGN_AND, NULLREGION}, {a, a, RGN_DIFF, NULLREGION},
         {a, nullptr, RGN_COPY, SIMPLEREGION},  // RGN_COPY ignores the second region
     };
     for (const auto& c : cases) {
@@ -239,8 +255,8 @@ TEST(RegionFunctions, CornersInAnyOrderAndEmptySizes) {
         RECT box;
     } cases[] = {
         {{10, 20, 0, 5}, SIMPLEREGION, {0, 5, 10, 20}},  // corners swapped
-        {{0, 0, 0, 10}, NULLREGION, {0, 0, 0, 0}},        // zero width
-        {{4, 4, 8, 4}, NULLREGION, {0, 0, 0, 0}},         // zero height
+        {{0, 0, 0, 10}, NULLREGION, {0, 0, 0, 0}},       // zero width
+        {{4, 4, 8, 4}, NULLREGION, {0, 0, 0, 0}},        // zero height
         {{-8, -4, -2, -1}, SIMPLEREGION, {-8, -4, -2, -1}},
     };
     for (const auto& c : cases) {

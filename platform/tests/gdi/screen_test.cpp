@@ -32,7 +32,7 @@ TEST(ComposeScreen, LayersBottomToTopThroughTheirVisibleParts) {
         {filled(4, 3, 'R'), {3, 1}, Region(RECT{3, 1, 7, 4}).subtracted(Region(RECT{3, 1, 4, 2}))},
         {filled(3, 3, 'G'), {6, -1}, Region(RECT{6, -1, 9, 2})},
         {nullptr, {0, 0}, Region(RECT{0, 0, 8, 4})},  // a window without a surface yet
-        {filled(2, 2, 'Y'), {0, 0}, Region()},          // a hidden window
+        {filled(2, 2, 'Y'), {0, 0}, Region()},        // a hidden window
     };
     platform::gdi::composeScreen(screen, layers);
     EXPECT_PICTURE(screen, 0, 0, {"BBBBBBGG", "BBBBRRGG", "BBBRRRRB", "BBBRRRRB"});

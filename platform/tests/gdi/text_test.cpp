@@ -77,10 +77,8 @@ TEST(Fonts, HeightsFollowTheLogicalFontsSign) {
         SelectedFont font(window.hdc, c.height);
         const TEXTMETRICW tm = metricsOf(window.hdc);
         EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
-        if (c.height < 0)
-            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << c.meaning;
-        else
-            EXPECT_NEAR(tm.tmHeight, c.height, 1) << c.meaning;
+        if (c.height < 0) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << c.meaning;
+        else EXPECT_NEAR(tm.tmHeight, c.height, 1) << c.meaning;
         EXPECT_EQ(extentOf(window.hdc, u"가").cy, tm.tmHeight);
         EXPECT_GT(tm.tmAveCharWidth, 0);
     }
@@ -117,10 +115,11 @@ TEST(TextExtents, ExtentsAndFits) {
     INT fit = static_cast<INT>(kSentinel);
     SIZE size{};
     const LONG threeWide = extentOf(window.hdc, u"무선랜").cx;
-    ASSERT_TRUE(GetTextExtentExPointW(window.hdc, text.data(), static_cast<int>(text.size()), threeWide, &fit,
-                                      extents, &size));
+    ASSERT_TRUE(
+        GetTextExtentExPointW(window.hdc, text.data(), static_cast<int>(text.size()), threeWide, &fit, extents, &size));
     EXPECT_EQ(fit, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(extents[i], extentOf(window.hdc, std::u16string_view(text).substr(0, i + 1)).cx);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(extents[i], extentOf(window.hdc, std::u16string_view(text).substr(0, i + 1)).cx);
     EXPECT_EQ(extents[3], static_cast<INT>(kSentinel)) << "only the fitting units are written";
     EXPECT_EQ(size.cx, extentOf(window.hdc, text).cx);
 
@@ -149,7 +148,8 @@ TEST(ExtTextOut, BackgroundModesOpaqueRectangleAndClip) {
     EXPECT_PIXEL(*window.surface, 5, 5 + extent.cy - 1, RGB(255, 0, 0));
     bool fullInk = false;
     for (int y = 5; y < 5 + extent.cy; ++y)
-        for (int x = 5; x < 5 + extent.cx; ++x) fullInk |= window.surface->row(y)[x] == platform::gdi::toRgb565(RGB(0, 0, 255));
+        for (int x = 5; x < 5 + extent.cx; ++x)
+            fullInk |= window.surface->row(y)[x] == platform::gdi::toRgb565(RGB(0, 0, 255));
     EXPECT_TRUE(fullInk) << "glyph cores are drawn in the text colour";
 
     // TRANSPARENT: only the glyphs; ETO_OPAQUE still fills its rectangle.
@@ -162,8 +162,8 @@ TEST(ExtTextOut, BackgroundModesOpaqueRectangleAndClip) {
     EXPECT_PIXEL(*window.surface, 5, 5 + extent.cy - 1, kPaper);
     gdi_test::fillSurface(*window.surface, kPaper);
     const RECT box{0, 0, 30, 12};
-    ASSERT_TRUE(ExtTextOutW(window.hdc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &box, text.data(), static_cast<UINT>(text.size()),
-                            nullptr));
+    ASSERT_TRUE(ExtTextOutW(window.hdc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &box, text.data(),
+                            static_cast<UINT>(text.size()), nullptr));
     EXPECT_EQ(describe(inkBox(*window.surface, kPaper)), describe(box)) << "nothing outside the clipping rectangle";
     EXPECT_PIXEL(*window.surface, 0, 0, RGB(255, 0, 0));
     // ETO_OPAQUE with no text fills only.
@@ -221,7 +221,7 @@ TEST(DrawText, SingleLineAlignments) {
     const LONG width = extentOf(window.hdc, u"켜기 ON").cx;
     const struct {
         UINT format;
-        LONG left;   // where the text's cell starts
+        LONG left;  // where the text's cell starts
         LONG top;
         int result;
     } cases[] = {
@@ -255,7 +255,8 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
     // Word wrapping: lines no wider than the rectangle, broken at spaces.
     const LONG twoWords = extentOf(window.hdc, u"무선랜 켜기").cx;
     RECT wrapped{0, 0, twoWords + 2, 0};
-    const int wrappedHeight = DrawTextW(window.hdc, u"무선랜 켜기 무선랜 끄기 WLAN", -1, &wrapped, DT_WORDBREAK | DT_CALCRECT);
+    const int wrappedHeight =
+        DrawTextW(window.hdc, u"무선랜 켜기 무선랜 끄기 WLAN", -1, &wrapped, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_EQ(wrappedHeight, 3 * lineHeight);
     EXPECT_EQ(wrapped.bottom, 3 * lineHeight);
     EXPECT_EQ(wrapped.right, twoWords) << "the widest line";
@@ -366,10 +367,8 @@ protected:
         platform::gdi::reloadFonts();
     }
     void TearDown() override {
-        if (saved_)
-            setenv("PLATFORM_FONT", saved_->c_str(), 1);
-        else
-            unsetenv("PLATFORM_FONT");
+        if (saved_) setenv("PLATFORM_FONT", saved_->c_str(), 1);
+        else unsetenv("PLATFORM_FONT");
         platform::gdi::reloadFonts();
     }
 

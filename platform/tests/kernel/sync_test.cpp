@@ -64,7 +64,10 @@ TEST(NamedObjects, SecondCreateOpensTheSameMutexAndSaysSo) {
     // add ownership, so one release frees it for another thread.
     EXPECT_TRUE(ReleaseMutex(hSecond));
     std::atomic<DWORD> result{kSentinel};
-    std::thread other([&] { result = WaitForSingleObject(hFirst, 0); ReleaseMutex(hFirst); });
+    std::thread other([&] {
+        result = WaitForSingleObject(hFirst, 0);
+        ReleaseMutex(hFirst);
+    });
     other.join();
     EXPECT_EQ(result.load(), WAIT_OBJECT_0);
 

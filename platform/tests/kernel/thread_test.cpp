@@ -12,9 +12,7 @@ using platform::testing::kSentinel;
 
 DWORD WINAPI ReturnParameter(LPVOID p) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p)); }
 
-DWORD WINAPI ExitThroughExitThread(LPVOID) {
-    ExitThread(77);
-}
+DWORD WINAPI ExitThroughExitThread(LPVOID) { ExitThread(77); }
 
 TEST(Thread, ExitCodeFromReturnAndFromExitThread) {
     struct {
@@ -39,7 +37,12 @@ TEST(Thread, SuspendedThreadStartsOnResume) {
     static std::atomic<bool> ran;
     ran = false;
     HANDLE hThread = CreateThread(
-        NULL, 0, [](LPVOID) -> DWORD { ran = true; return 0; }, nullptr, CREATE_SUSPENDED, NULL);
+        NULL, 0,
+        [](LPVOID) -> DWORD {
+            ran = true;
+            return 0;
+        },
+        nullptr, CREATE_SUSPENDED, NULL);
     ASSERT_NE(hThread, nullptr);
     EXPECT_EQ(WaitForSingleObject(hThread, 50), (DWORD)WAIT_TIMEOUT);
     EXPECT_FALSE(ran.load());
@@ -83,8 +86,13 @@ TEST(Thread, NullStartRoutineIsRefused) {
 TEST(Thread, LastErrorIsPerThread) {
     SetLastError(1234);
     HANDLE hThread = CreateThread(
-        NULL, 0, [](LPVOID) -> DWORD { DWORD before = GetLastError(); SetLastError(99); return before; }, nullptr,
-        0, NULL);
+        NULL, 0,
+        [](LPVOID) -> DWORD {
+            DWORD before = GetLastError();
+            SetLastError(99);
+            return before;
+        },
+        nullptr, 0, NULL);
     WaitForSingleObject(hThread, INFINITE);
     DWORD code = kSentinel;
     GetExitCodeThread(hThread, &code);
@@ -178,7 +186,8 @@ TEST(CriticalSection, ExcludesOtherThreadsAndNests) {
         }
         return 0;
     };
-    HANDLE threads[2] = {CreateThread(NULL, 0, worker, nullptr, 0, NULL), CreateThread(NULL, 0, worker, nullptr, 0, NULL)};
+    HANDLE threads[2] = {CreateThread(NULL, 0, worker, nullptr, 0, NULL),
+                         CreateThread(NULL, 0, worker, nullptr, 0, NULL)};
     EXPECT_EQ(WaitForSingleObject(threads[0], 50), (DWORD)WAIT_TIMEOUT) << "still held once by this thread";
     LeaveCriticalSection(&cs);
     for (HANDLE h : threads) {

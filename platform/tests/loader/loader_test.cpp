@@ -194,8 +194,10 @@ TEST_F(LoaderTest, MissingAndBrokenImagesFail) {
     struct {
         const char16_t* image;
         DWORD error;
-    } programs[] = {{u"NoSuchProgram", ERROR_FILE_NOT_FOUND}, {u"\\Windows\\Broken.exe", ERROR_BAD_EXE_FORMAT},
-                    {u"\\Windows\\Object.exe", ERROR_BAD_EXE_FORMAT}, {u"", ERROR_INVALID_PARAMETER}};
+    } programs[] = {{u"NoSuchProgram", ERROR_FILE_NOT_FOUND},
+                    {u"\\Windows\\Broken.exe", ERROR_BAD_EXE_FORMAT},
+                    {u"\\Windows\\Object.exe", ERROR_BAD_EXE_FORMAT},
+                    {u"", ERROR_INVALID_PARAMETER}};
     for (const auto& c : programs) {
         PROCESS_INFORMATION pi{};
         SetLastError(kSentinel);

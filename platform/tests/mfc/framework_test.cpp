@@ -26,15 +26,12 @@ using namespace std::chrono_literals;
 
 constexpr char kPrefix[] = "MfcProbe: ";
 constexpr COLORREF kBackground = RGB(0, 128, 255);  // the probe's OnCtlColor brush
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
-                   kYellow = RGB(255, 255, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0);
 
-COLORREF onScreen(COLORREF color) {
-    return platform::gdi::fromRgb565(platform::gdi::toRgb565(color));
-}
+COLORREF onScreen(COLORREF color) { return platform::gdi::fromRgb565(platform::gdi::toRgb565(color)); }
 
 class FrameworkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         platform::debug::debugLog().clear();
         platform::window::bootScreen();
@@ -42,8 +39,7 @@ class FrameworkTest : public ::testing::Test {
     void TearDown() override { platform::kernel::shutdownAllProcesses(); }
 
     void start(const char16_t* arguments) {
-        ASSERT_TRUE(CreateProcessW(TEXT("MfcProbe"), arguments, NULL, NULL, FALSE, 0, NULL, NULL,
-                                   NULL, &pi_))
+        ASSERT_TRUE(CreateProcessW(TEXT("MfcProbe"), arguments, NULL, NULL, FALSE, 0, NULL, NULL, NULL, &pi_))
             << "error " << GetLastError();
     }
 
@@ -155,8 +151,8 @@ TEST_F(FrameworkTest, DialogLivesThroughItsMessageMapsFromInitialisationToEnd) {
     // Only the first size notification matters here: how often the dialog
     // manager resizes a shown dialog is its own business.
     auto lines = probeLines();
-    auto firstSize = std::find_if(lines.begin(), lines.end(),
-                                  [](const std::string& l) { return l.rfind("OnSize", 0) == 0; });
+    auto firstSize =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("OnSize", 0) == 0; });
     if (firstSize != lines.end())
         lines.erase(std::remove_if(firstSize + 1, lines.end(),
                                    [](const std::string& l) { return l.rfind("OnSize", 0) == 0; }),
@@ -183,12 +179,9 @@ TEST_F(FrameworkTest, DialogLivesThroughItsMessageMapsFromInitialisationToEnd) {
 TEST_F(FrameworkTest, ControlColoursReachTheirHandlerWithTheirKind) {
     startDialog();
     auto lines = probeLines(true);
-    auto has = [&](const std::string& text) {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    };
+    auto has = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
     EXPECT_TRUE(has("OnCtlColor 4 from 0")) << "CTLCOLOR_DLG from the dialog itself";
-    EXPECT_TRUE(has("OnCtlColor 6 from " + std::to_string(IDC_TEXT)))
-        << "CTLCOLOR_STATIC from the text";
+    EXPECT_TRUE(has("OnCtlColor 6 from " + std::to_string(IDC_TEXT))) << "CTLCOLOR_STATIC from the text";
 
     // The handler's brush paints the dialog and the text's background.
     POINT client{200, 200};
@@ -244,8 +237,7 @@ TEST_F(FrameworkTest, TapsReachTheHandlersOfTheClassAndOfItsBase) {
         bool inside;
     } points[] = {{20, 2, true}, {2, 20, true},  {37, 20, true}, {20, 37, true},
                   {3, 3, false}, {36, 3, false}, {3, 36, false}, {36, 36, false}};
-    for (const auto& p : points)
-        EXPECT_EQ(PtInRegion(region, p.x, p.y) != 0, p.inside) << p.x << "," << p.y;
+    for (const auto& p : points) EXPECT_EQ(PtInRegion(region, p.x, p.y) != 0, p.inside) << p.x << "," << p.y;
     DeleteObject(region);
 
     tap(r.left + 3, r.top + 3);

@@ -32,8 +32,8 @@ protected:
     static Call query(DWORD length) {
         Call call{0, 0, std::vector<BYTE>(std::max<DWORD>(length, 64) + 8, kGuard)};
         SetLastError(0xdeadbeef);
-        call.result = GetSystemPowerStatusEx2(reinterpret_cast<PSYSTEM_POWER_STATUS_EX2>(call.bytes.data()), length,
-                                              TRUE);
+        call.result =
+            GetSystemPowerStatusEx2(reinterpret_cast<PSYSTEM_POWER_STATUS_EX2>(call.bytes.data()), length, TRUE);
         call.error = GetLastError();
         return call;
     }

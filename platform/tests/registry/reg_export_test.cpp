@@ -57,8 +57,7 @@ TEST_F(RegExport, WritesTheVersion5FormatWithStoredSpellings) {
         u"\"Flag\"=dword:00000002\r\n"
         u"\r\n";
     EXPECT_EQ(expected, exportOk(u"hklm\\NORVANE"));
-    EXPECT_EQ(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER]\r\n\r\n",
-              exportOk(u"HKCU"));
+    EXPECT_EQ(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER]\r\n\r\n", exportOk(u"HKCU"));
 }
 
 // A registry holding every kind of name and value the export must carry.
@@ -105,11 +104,11 @@ TEST_F(RegExport, ImportReadsAnExportBackIdentically) {
     const std::u16string text = exportOk(u"HKEY_LOCAL_MACHINE\\RoundTrip");
     // Texts that cannot sit between quotes went out as hex(1).
     for (const char16_t* line :
-         {u"\"Line break\"=hex(1):", u"\"No terminator\"=hex(1):61,00,62,00,63,00\r\n",
-          u"\"Zero bytes\"=hex(1):\r\n", u"\"Lone surrogate\"=hex(1):", u"\"Embedded NUL\"=hex(1):",
+         {u"\"Line break\"=hex(1):", u"\"No terminator\"=hex(1):61,00,62,00,63,00\r\n", u"\"Zero bytes\"=hex(1):\r\n",
+          u"\"Lone surrogate\"=hex(1):", u"\"Embedded NUL\"=hex(1):",
           u"\"Quote\\\"Back\\\\slash\"=\"a\\\"b\\\\c\\\\\"\r\n", u"\"@\"=\"named @\"\r\n",
-          u"\"Short number\"=hex(4):01,02\r\n", u"\"Odd type\"=hex(12345):07\r\n",
-          u"\"None\"=hex(0):\r\n", u"\"Empty binary\"=hex:\r\n"})
+          u"\"Short number\"=hex(4):01,02\r\n", u"\"Odd type\"=hex(12345):07\r\n", u"\"None\"=hex(0):\r\n",
+          u"\"Empty binary\"=hex:\r\n"})
         EXPECT_NE(std::u16string::npos, text.find(line)) << utf8(line);
 
     platform::registry::clearRegistry();
@@ -137,8 +136,7 @@ TEST_F(RegExport, FileIsUtf16leWithBomAndCrlfAndReadsBack) {
     EXPECT_EQ(0u, bytes.size() % 2);
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
         if (bytes[i] != '\n' || bytes[i + 1] != 0) continue;
-        ASSERT_TRUE(i >= 4 && bytes[i - 2] == '\r' && bytes[i - 1] == 0)
-            << "a line ends without CR at byte " << i;
+        ASSERT_TRUE(i >= 4 && bytes[i - 2] == '\r' && bytes[i - 1] == 0) << "a line ends without CR at byte " << i;
     }
 
     platform::registry::clearRegistry();

@@ -35,57 +35,32 @@ TEST_F(RegImport, EachValueSyntax) {
     const SyntaxCase cases[] = {
         {"text", kVersion5, u"\"v\"=\"text\"", u"v", REG_SZ, textBytes(u"text")},
         {"empty text", kVersion5, u"\"v\"=\"\"", u"v", REG_SZ, textBytes(u"")},
-        {"escapes in text", kVersion5, u"\"v\"=\"a\\\\b\\\"c\"", u"v", REG_SZ,
-         textBytes(u"a\\b\"c")},
+        {"escapes in text", kVersion5, u"\"v\"=\"a\\\\b\\\"c\"", u"v", REG_SZ, textBytes(u"a\\b\"c")},
         {"text ending in a backslash", kVersion5, u"\"v\"=\"C:\\\\Windows\\\\\"", u"v", REG_SZ,
          textBytes(u"C:\\Windows\\")},
-        {"escapes in the name", kVersion5, u"\"a\\\"b\\\\c\"=dword:1", u"a\"b\\c", REG_DWORD,
-         dwordBytes(1)},
-        {"= and spaces in the name", kVersion5, u"\"a = b\"=\"c\"", u"a = b", REG_SZ,
-         textBytes(u"c")},
+        {"escapes in the name", kVersion5, u"\"a\\\"b\\\\c\"=dword:1", u"a\"b\\c", REG_DWORD, dwordBytes(1)},
+        {"= and spaces in the name", kVersion5, u"\"a = b\"=\"c\"", u"a = b", REG_SZ, textBytes(u"c")},
         {"default value", kVersion5, u"@=\"def\"", u"", REG_SZ, textBytes(u"def")},
         {"blanks around =", kVersion5, u"  \"v\"  =  \"x\"  ", u"v", REG_SZ, textBytes(u"x")},
-        {"Korean text", kVersion5, u"\"v\"=\"\uB85C\uCEEC\"", u"v", REG_SZ,
-         textBytes(u"\uB85C\uCEEC")},
+        {"Korean text", kVersion5, u"\"v\"=\"\uB85C\uCEEC\"", u"v", REG_SZ, textBytes(u"\uB85C\uCEEC")},
         {"dword", kVersion5, u"\"v\"=dword:0000002a", u"v", REG_DWORD, dwordBytes(42)},
-        {"largest dword", kVersion5, u"\"v\"=dword:FFFFFFFF", u"v", REG_DWORD,
-         dwordBytes(0xffffffff)},
+        {"largest dword", kVersion5, u"\"v\"=dword:FFFFFFFF", u"v", REG_DWORD, dwordBytes(0xffffffff)},
         {"short dword", kVersion5, u"\"v\"=dword:7", u"v", REG_DWORD, dwordBytes(7)},
         {"hex", kVersion5, u"\"v\"=hex:01,02,ff", u"v", REG_BINARY, {1, 2, 0xff}},
         {"empty hex", kVersion5, u"\"v\"=hex:", u"v", REG_BINARY, {}},
-        {"hex with blanks",
-         kVersion5,
-         u"\"v\"=hex: 0a , 0B ,c",
-         u"v",
-         REG_BINARY,
-         {0x0a, 0x0b, 0x0c}},
-        {"hex(2) as UTF-16LE", kVersion5, u"\"v\"=hex(2):25,00,41,00,25,00,00,00", u"v",
-         REG_EXPAND_SZ, textBytes(u"%A%")},
+        {"hex with blanks", kVersion5, u"\"v\"=hex: 0a , 0B ,c", u"v", REG_BINARY, {0x0a, 0x0b, 0x0c}},
+        {"hex(2) as UTF-16LE", kVersion5, u"\"v\"=hex(2):25,00,41,00,25,00,00,00", u"v", REG_EXPAND_SZ,
+         textBytes(u"%A%")},
         {"hex(7)", kVersion5, u"\"v\"=hex(7):61,00,00,00,62,00,00,00,00,00", u"v", REG_MULTI_SZ,
          unitsBytes(std::u16string_view(u"a\0b\0\0", 5))},
         {"hex(1)", kVersion5, u"\"v\"=hex(1):41,00", u"v", REG_SZ, unitsBytes(u"A")},
         {"hex(4)", kVersion5, u"\"v\"=hex(4):2a,00,00,00", u"v", REG_DWORD, dwordBytes(42)},
-        {"hex(b)",
-         kVersion5,
-         u"\"v\"=hex(b):01,00,00,00,00,00,00,00",
-         u"v",
-         11,
-         {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"hex(b)", kVersion5, u"\"v\"=hex(b):01,00,00,00,00,00,00,00", u"v", 11, {1, 0, 0, 0, 0, 0, 0, 0}},
         {"hex(0)", kVersion5, u"\"v\"=hex(0):", u"v", REG_NONE, {}},
-        {"continued hex",
-         kVersion5,
-         u"\"v\"=hex:01,02,\\\n  03,\\\n\t04",
-         u"v",
-         REG_BINARY,
-         {1, 2, 3, 4}},
-        {"comments and blank lines", kVersion5, u"; a comment\n\n   ; indented\n\t\n\"v\"=dword:1",
-         u"v", REG_DWORD, dwordBytes(1)},
-        {"CRLF line ends",
-         kVersion5,
-         u"\"w\"=dword:2\r\n\"v\"=hex:01,\\\r\n  02\r\n",
-         u"v",
-         REG_BINARY,
-         {1, 2}},
+        {"continued hex", kVersion5, u"\"v\"=hex:01,02,\\\n  03,\\\n\t04", u"v", REG_BINARY, {1, 2, 3, 4}},
+        {"comments and blank lines", kVersion5, u"; a comment\n\n   ; indented\n\t\n\"v\"=dword:1", u"v", REG_DWORD,
+         dwordBytes(1)},
+        {"CRLF line ends", kVersion5, u"\"w\"=dword:2\r\n\"v\"=hex:01,\\\r\n  02\r\n", u"v", REG_BINARY, {1, 2}},
         {"REGEDIT4 text", kRegedit4, u"\"v\"=\"text\"", u"v", REG_SZ, textBytes(u"text")},
         {"REGEDIT4 hex(2) is ANSI", kRegedit4, u"\"v\"=hex(2):41,e9,80,00", u"v", REG_EXPAND_SZ,
          textBytes(u"A\u00e9\u20ac")},
@@ -116,14 +91,12 @@ TEST_F(RegImport, KeysAndRootsInFullAndShortForm) {
         u"[HKLM\\Trailing\\]\n"
         u"[HKLM\\Odd ] name]\n");
     EXPECT_VALUE(HKEY_LOCAL_MACHINE, u"AtRoot", REG_DWORD, dwordBytes(1));
-    EXPECT_EQ((std::vector<std::u16string>{u"Norvane", u"Odd ] name", u"Trailing"}),
-              subkeyNames(HKEY_LOCAL_MACHINE));
+    EXPECT_EQ((std::vector<std::u16string>{u"Norvane", u"Odd ] name", u"Trailing"}), subkeyNames(HKEY_LOCAL_MACHINE));
     EXPECT_EQ((std::vector<std::u16string>{u"A", u"B"}), subkeyNames(HKEY_CURRENT_USER));
     EXPECT_EQ((std::vector<std::u16string>{u"C", u"D"}), subkeyNames(HKEY_CLASSES_ROOT));
     EXPECT_EQ((std::vector<std::u16string>{u"E", u"F"}), subkeyNames(HKEY_USERS));
     HKEY key = nullptr;
-    EXPECT_EQ(ERROR_SUCCESS,
-              RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1", 0, 0, &key));
+    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1", 0, 0, &key));
     RegCloseKey(key);
 }
 
@@ -227,15 +200,13 @@ TEST_F(RegImport, MalformedFilesAreRefusedWholeWithTheirLine) {
         {"bad escape in text", kValidStart + u"\"y\"=\"a\\nb\"", 5, "bad escape"},
         {"bad escape in a name", kValidStart + u"\"a\\tb\"=\"c\"", 5, "bad escape"},
         {"bad hex digit", kValidStart + u"\"y\"=hex:01,zz", 5, "bad hex byte \"zz\""},
-        {"bad hex on a continuation line", kValidStart + u"\"y\"=hex:01,\\\n  02,g1\n", 6,
-         "bad hex byte \"g1\""},
+        {"bad hex on a continuation line", kValidStart + u"\"y\"=hex:01,\\\n  02,g1\n", 6, "bad hex byte \"g1\""},
         {"missing hex byte", kValidStart + u"\"y\"=hex:01,,02", 5, "missing byte"},
         {"trailing comma", kValidStart + u"\"y\"=hex:01,02,", 5, "must follow"},
         {"three hex digits", kValidStart + u"\"y\"=hex:123", 5, "bad hex byte"},
         {"bad hex type", kValidStart + u"\"y\"=hex(z):00", 5, "bad hex(N)"},
         {"hex without colon", kValidStart + u"\"y\"=hex 01", 5, "expected ':'"},
-        {"unknown root", kValidStart + u"[HKEY_NOWHERE\\x]", 5,
-         "unknown root key \"HKEY_NOWHERE\""},
+        {"unknown root", kValidStart + u"[HKEY_NOWHERE\\x]", 5, "unknown root key \"HKEY_NOWHERE\""},
         {"dword out of range", kValidStart + u"\"y\"=dword:100000000", 5, "dword out of range"},
         {"dword not hexadecimal", kValidStart + u"\"y\"=dword:12g4", 5, "bad dword"},
         {"dword without digits", kValidStart + u"\"y\"=dword:", 5, "no digits"},
@@ -245,17 +216,14 @@ TEST_F(RegImport, MalformedFilesAreRefusedWholeWithTheirLine) {
         {"missing =", kValidStart + u"\"y\" \"a\"", 5, "expected '='"},
         {"unknown data", kValidStart + u"\"y\"=qword:1", 5, "unknown value data"},
         {"stray line", kValidStart + u"hello", 5, "expected a [key]"},
-        {"value under a deleted key", kValidStart + u"[-HKLM\\Gone]\n\"y\"=dword:1", 6,
-         "under a deleted"},
+        {"value under a deleted key", kValidStart + u"[-HKLM\\Gone]\n\"y\"=dword:1", 6, "under a deleted"},
         {"root deletion", kValidStart + u"[-HKLM]", 5, "root key cannot be deleted"},
-        {"key name too long", kValidStart + u"[HKLM\\" + std::u16string(256, u'k') + u"]", 5,
-         "longer than 255"},
+        {"key name too long", kValidStart + u"[HKLM\\" + std::u16string(256, u'k') + u"]", 5, "longer than 255"},
         {"key nested too deep", kValidStart + u"[" + nested(17) + u"]", 5, "deeper than 16"},
         {"empty key name", kValidStart + u"[HKLM\\a\\\\b]", 5, "empty key name"},
         {"value name too long", kValidStart + u"\"" + std::u16string(256, u'n') + u"\"=dword:1", 5,
          "value name longer than 255"},
-        {"value data too long", kValidStart + u"\"y\"=hex:" + hexBytes(4097), 5,
-         "longer than 4096 bytes"},
+        {"value data too long", kValidStart + u"\"y\"=hex:" + hexBytes(4097), 5, "longer than 4096 bytes"},
         {"value before any key", u"REGEDIT4\n\"y\"=dword:1\n", 2, "before any [key]"},
         // A lone carriage return inside a line would be part of the name, which
         // no export could write back.
@@ -263,8 +231,7 @@ TEST_F(RegImport, MalformedFilesAreRefusedWholeWithTheirLine) {
          "key name holds a carriage return"},
         {"carriage return in a value name", kValidStart + u"\"a\rb\"=dword:1\r\n", 5,
          "value name holds a carriage return"},
-        {"error after many good lines", kValidStart + u"[HKLM\\More]\n\"a\"=\"b\"\n\n\"c\"=hex:0g",
-         8, "bad hex byte"},
+        {"error after many good lines", kValidStart + u"[HKLM\\More]\n\"a\"=\"b\"\n\n\"c\"=hex:0g", 8, "bad hex byte"},
     };
     {
         ScopedKey base = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Base");
@@ -291,10 +258,8 @@ TEST_F(RegImport, MalformedFileEncodingsAreRefused) {
         {"odd-sized UTF-16",
          {utf16leBytes(u"Windows Registry Editor Version 5.00\r\n[HKLM\\Applied]\r\n") + "x",
           ":3: file ends in the middle of a UTF-16 character"}},
-        {"invalid UTF-8",
-         {header + "[HKLM\\Applied]\n\"x\"=\"\xc3\x28\"\n", ":3: text is not valid UTF-8"}},
-        {"UTF-8 surrogate",
-         {header + "\n\n\"x\"=\"\xed\xa0\x80\"\n", ":4: text is not valid UTF-8"}},
+        {"invalid UTF-8", {header + "[HKLM\\Applied]\n\"x\"=\"\xc3\x28\"\n", ":3: text is not valid UTF-8"}},
+        {"UTF-8 surrogate", {header + "\n\n\"x\"=\"\xed\xa0\x80\"\n", ":4: text is not valid UTF-8"}},
         {"UTF-16 big endian", {"\xfe\xff" + header, ":1: UTF-16 big-endian text is not supported"}},
         {"UTF-16 without its mark",
          {utf16leBytes(u"Windows Registry Editor Version 5.00\r\n").substr(2),
@@ -307,23 +272,22 @@ TEST_F(RegImport, MalformedFileEncodingsAreRefused) {
         writeBytes(path, file.first);
         auto result = importRegFile(path);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(path.string() + file.second,
-                  result.error.substr(0, path.string().size() + file.second.size()))
+        EXPECT_EQ(path.string() + file.second, result.error.substr(0, path.string().size() + file.second.size()))
             << result.error;
         EXPECT_EQ(before, snapshotRegistry());
     }
     auto missing = importRegFile(dir.path() / "missing.reg");
     EXPECT_FALSE(missing.ok);
-    EXPECT_NE(std::string::npos, missing.error.find("missing.reg: cannot be read"))
-        << missing.error;
+    EXPECT_NE(std::string::npos, missing.error.find("missing.reg: cannot be read")) << missing.error;
 
     // What is no regular file, or too large, is refused before it is read: a
     // folder, an endless device, a (sparse) file past the limit.
     const auto large = dir.path() / "large.reg";
     writeBytes(large, header);
     std::filesystem::resize_file(large, platform::registry::kMaxRegFileBytes + 1);
-    const std::pair<std::filesystem::path, const char*> unreadable[] = {
-        {dir.path(), "it is a folder"}, {"/dev/zero", "it is not a regular file"}, {large, "it is larger than 16777216 bytes"}};
+    const std::pair<std::filesystem::path, const char*> unreadable[] = {{dir.path(), "it is a folder"},
+                                                                        {"/dev/zero", "it is not a regular file"},
+                                                                        {large, "it is larger than 16777216 bytes"}};
     for (const auto& [path, reason] : unreadable) {
         SCOPED_TRACE(path.string());
         auto result = importRegFile(path);
@@ -358,10 +322,9 @@ TEST(RegistryRootedKeyPaths, ParseRootAndSubkey) {
         EXPECT_EQ(test.root, parsed->root);
         EXPECT_EQ(test.subKey, parsed->subKey);
     }
-    const std::u16string bads[] = {
-        u"",          u"Norvane",   u"HKEY_NOWHERE\\x",
-        u"\\HKLM\\x", u"HKLM\\\\x", u"HKLM\\" + std::u16string(256, u'k'),
-        u"HKLMX"};
+    const std::u16string bads[] = {u"",          u"Norvane",   u"HKEY_NOWHERE\\x",
+                                   u"\\HKLM\\x", u"HKLM\\\\x", u"HKLM\\" + std::u16string(256, u'k'),
+                                   u"HKLMX"};
     for (const auto& bad : bads) {
         SCOPED_TRACE(utf8(bad));
         EXPECT_FALSE(parseRootedKeyPath(bad).has_value());

@@ -13,8 +13,7 @@ class RegistryEnum : public RegistryTest {};
 
 TEST_F(RegistryEnum, SubkeysComeInAscendingOrderWithoutRegardToCase) {
     ScopedKey parent = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Hotkey");
-    for (const char16_t* name :
-         {u"VK75", u"0xC1", u"beta", u"Alpha", u"_under", u"ALPHA2", u"a", u"0xc2"})
+    for (const char16_t* name : {u"VK75", u"0xC1", u"beta", u"Alpha", u"_under", u"ALPHA2", u"a", u"0xc2"})
         CREATE_KEY(parent, name);
     // Letters compare as upper case, so '_' (after 'Z') sorts after the letters.
     const std::vector<std::u16string> expected = {u"0xC1",   u"0xc2", u"a",    u"Alpha",
@@ -24,8 +23,7 @@ TEST_F(RegistryEnum, SubkeysComeInAscendingOrderWithoutRegardToCase) {
     WCHAR name[16] = {kGuardChar};
     DWORD length = 16;
     for (DWORD index : {DWORD(expected.size()), DWORD(expected.size() + 1), DWORD(0xffffffff)}) {
-        EXPECT_EQ(ERROR_NO_MORE_ITEMS,
-                  RegEnumKeyExW(parent, index, name, &length, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(ERROR_NO_MORE_ITEMS, RegEnumKeyExW(parent, index, name, &length, nullptr, nullptr, nullptr, nullptr));
         EXPECT_EQ(16u, length);
         EXPECT_EQ(kGuardChar, name[0]);
     }
@@ -35,8 +33,7 @@ TEST_F(RegistryEnum, SubkeyNameBufferSizes) {
     ScopedKey parent = CREATE_KEY(HKEY_LOCAL_MACHINE, u"P");
     std::u16string className = u"Cls";
     HKEY child = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(parent, u"Child", 0, className.data(), 0, 0, nullptr,
-                                             &child, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(parent, u"Child", 0, className.data(), 0, 0, nullptr, &child, nullptr));
     RegCloseKey(child);
 
     struct Case {
@@ -58,8 +55,8 @@ TEST_F(RegistryEnum, SubkeyNameBufferSizes) {
         std::fill(std::begin(classBuffer), std::end(classBuffer), kGuardChar);
         DWORD nameLength = test.nameCapacity, classLength = test.classCapacity;
         FILETIME written = {kSentinel, kSentinel};
-        EXPECT_EQ(test.expected, RegEnumKeyExW(parent, 0, name, &nameLength, nullptr, classBuffer,
-                                               &classLength, &written));
+        EXPECT_EQ(test.expected,
+                  RegEnumKeyExW(parent, 0, name, &nameLength, nullptr, classBuffer, &classLength, &written));
         // Success or not, the lengths are those of the name and class, without terminator.
         EXPECT_EQ(5u, nameLength);
         EXPECT_EQ(3u, classLength);
@@ -78,14 +75,10 @@ TEST_F(RegistryEnum, SubkeyNameBufferSizes) {
     DWORD length = 16;
     WCHAR name[16];
     DWORD reserved = 0;
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumKeyExW(parent, 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumKeyExW(parent, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumKeyExW(parent, 0, name, &length, &reserved, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumKeyExW(parent, 0, name, &length, nullptr, name, nullptr, nullptr))
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumKeyExW(parent, 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumKeyExW(parent, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumKeyExW(parent, 0, name, &length, &reserved, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumKeyExW(parent, 0, name, &length, nullptr, name, nullptr, nullptr))
         << "a class buffer without its size";
 }
 
@@ -94,8 +87,8 @@ TEST_F(RegistryEnum, ValuesComeInAscendingOrderWithTheUnnamedValueFirst) {
     for (const char16_t* name :
          {u"VKey", u"Flag", u"HotKeyMod", u"VControlKey", u"Execute", u"Parameter", u"Action", u""})
         SET_VALUE(key, name, REG_DWORD, dwordBytes(0));
-    const std::vector<std::u16string> expected = {
-        u"", u"Action", u"Execute", u"Flag", u"HotKeyMod", u"Parameter", u"VControlKey", u"VKey"};
+    const std::vector<std::u16string> expected = {u"",          u"Action",    u"Execute",     u"Flag",
+                                                  u"HotKeyMod", u"Parameter", u"VControlKey", u"VKey"};
     EXPECT_EQ(expected, valueNames(key));
     // Replacing a value does not move it.
     SET_VALUE(key, u"flag", REG_SZ, textBytes(u"x"));
@@ -126,8 +119,9 @@ TEST_F(RegistryEnum, ValueEnumerationBufferSizes) {
         std::fill(std::begin(name), std::end(name), kGuardChar);
         Bytes buffer(32, kGuardByte);
         DWORD nameLength = test.nameCapacity, dataSize = test.dataCapacity, type = kSentinel;
-        EXPECT_EQ(test.expected, RegEnumValueW(key, 0, name, &nameLength, nullptr, &type,
-                                               test.passData ? buffer.data() : nullptr, &dataSize));
+        EXPECT_EQ(test.expected,
+                  RegEnumValueW(key, 0, name, &nameLength, nullptr, &type, test.passData ? buffer.data() : nullptr,
+                                &dataSize));
         EXPECT_EQ(6u, nameLength);
         EXPECT_EQ(10u, dataSize);
         EXPECT_EQ(DWORD(REG_SZ), type);
@@ -145,40 +139,34 @@ TEST_F(RegistryEnum, ValueEnumerationBufferSizes) {
     WCHAR name[16];
     DWORD length = 16, size = 4;
     BYTE buffer[4];
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumValueW(key, 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumValueW(key, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumValueW(key, 0, name, &length, nullptr, nullptr, buffer, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegEnumValueW(key, 0, name, &length, &size, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ERROR_NO_MORE_ITEMS,
-              RegEnumValueW(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumValueW(key, 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumValueW(key, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumValueW(key, 0, name, &length, nullptr, nullptr, buffer, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegEnumValueW(key, 0, name, &length, &size, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_NO_MORE_ITEMS, RegEnumValueW(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr));
 }
 
 TEST_F(RegistryEnum, QueryInfoReportsCountsAndLongestNamesAndData) {
     std::u16string className = u"Hotkeys";
     HKEY raw = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Info", 0, className.data(), 0, 0,
-                                             nullptr, &raw, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Info", 0, className.data(), 0, 0, nullptr, &raw, nullptr));
     ScopedKey key(raw);
     HKEY child = nullptr;
     std::u16string childClass = u"Longest class";
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExW(key, u"abc", 0, childClass.data(), 0, 0, nullptr, &child, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(key, u"abc", 0, childClass.data(), 0, 0, nullptr, &child, nullptr));
     RegCloseKey(child);
     CREATE_KEY(key, u"abcdefgh");
     SET_VALUE(key, u"", REG_DWORD, dwordBytes(1));
     SET_VALUE(key, u"Parameter", REG_SZ, textBytes(u"a long parameter"));  // 34 bytes
 
     WCHAR classBuffer[16];
-    DWORD classLength = 16, subkeys = kSentinel, maxSubkey = kSentinel, maxClass = kSentinel,
-          values = kSentinel, maxValueName = kSentinel, maxValue = kSentinel, security = kSentinel;
+    DWORD classLength = 16, subkeys = kSentinel, maxSubkey = kSentinel, maxClass = kSentinel, values = kSentinel,
+          maxValueName = kSentinel, maxValue = kSentinel, security = kSentinel;
     FILETIME written = {kSentinel, kSentinel};
     ASSERT_EQ(ERROR_SUCCESS,
-              RegQueryInfoKeyW(key, classBuffer, &classLength, nullptr, &subkeys, &maxSubkey,
-                               &maxClass, &values, &maxValueName, &maxValue, &security, &written));
+              RegQueryInfoKeyW(key, classBuffer, &classLength, nullptr, &subkeys, &maxSubkey, &maxClass, &values,
+                               &maxValueName, &maxValue, &security, &written));
     EXPECT_EQ(className, std::u16string(classBuffer, classLength));
     EXPECT_EQ(2u, subkeys);
     EXPECT_EQ(8u, maxSubkey);
@@ -194,29 +182,29 @@ TEST_F(RegistryEnum, QueryInfoReportsCountsAndLongestNamesAndData) {
     classLength = 4;
     subkeys = kSentinel;
     EXPECT_EQ(ERROR_MORE_DATA,
-              RegQueryInfoKeyW(key, small, &classLength, nullptr, &subkeys, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr));
+              RegQueryInfoKeyW(key, small, &classLength, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr));
     EXPECT_EQ(7u, classLength);
     EXPECT_EQ(kGuardChar, small[0]);
 
     DWORD reserved = 0;
     EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegQueryInfoKeyW(key, nullptr, nullptr, &reserved, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr));
+              RegQueryInfoKeyW(key, nullptr, nullptr, &reserved, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr));
     EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegQueryInfoKeyW(key, classBuffer, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr));
+              RegQueryInfoKeyW(key, classBuffer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr));
     EXPECT_EQ(ERROR_SUCCESS,
-              RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr));
+              RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr));
 }
 
 TEST_F(RegistryEnum, EmptyKeyReportsZeros) {
     ScopedKey key = CREATE_KEY(HKEY_CURRENT_USER, u"Empty");
     DWORD subkeys = kSentinel, maxSubkey = kSentinel, values = kSentinel, maxValue = kSentinel;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr,
-                               &values, nullptr, &maxValue, nullptr, nullptr));
+              RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values, nullptr,
+                               &maxValue, nullptr, nullptr));
     EXPECT_EQ(0u, subkeys);
     EXPECT_EQ(0u, maxSubkey);
     EXPECT_EQ(0u, values);
@@ -229,8 +217,8 @@ TEST_F(RegistryEnum, WriteTimeFollowsTheDeviceClock) {
     GetSystemTime(&now);
     FILETIME written;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, &written));
+              RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, &written));
     // FILETIME counts 100 ns units since 1601; a year is about 3.156e14 of them.
     uint64_t ticks = uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
     double years = double(ticks) / 3.15576e14;

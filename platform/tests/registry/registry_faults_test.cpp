@@ -25,7 +25,8 @@ std::vector<std::u16string> enumerate(HKEY key) {
         DWORD length = 32;
         const LONG error = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (error == ERROR_NO_MORE_ITEMS) return seen;
-        seen.push_back(error == ERROR_SUCCESS ? std::u16string(name) : u"error " + std::u16string(1, static_cast<char16_t>(u'0' + error)));
+        seen.push_back(error == ERROR_SUCCESS ? std::u16string(name)
+                                              : u"error " + std::u16string(1, static_cast<char16_t>(u'0' + error)));
         if (error != ERROR_SUCCESS) {
             EXPECT_EQ(kGuardChar, name[0]) << "a failed enumeration writes no name";
         }
@@ -35,15 +36,17 @@ std::vector<std::u16string> enumerate(HKEY key) {
 TEST_F(RegistryFaults, ASubkeyFailsToEnumerateAtItsOwnIndexOnly) {
     ScopedKey parent = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Hotkey");
     for (const char16_t* name : {u"0xC1", u"0xC2", u"VKC3"}) CREATE_KEY(parent, name);
-    ASSERT_EQ(ERROR_SUCCESS, platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"hotkey\\0XC2", KeyFault::Enumerate, true));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"hotkey\\0XC2", KeyFault::Enumerate, true));
     EXPECT_EQ((std::vector<std::u16string>{u"0xC1", u"error 5", u"VKC3"}), enumerate(parent));
     // It still opens, and the count still includes it.
     HKEY child = nullptr;
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(parent, u"0xC2", 0, 0, &child));
     RegCloseKey(child);
     DWORD subkeys = 0;
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegQueryInfoKeyW(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr));
     EXPECT_EQ(3u, subkeys);
 
     platform::registry::clearKeyFaults();
@@ -53,7 +56,8 @@ TEST_F(RegistryFaults, ASubkeyFailsToEnumerateAtItsOwnIndexOnly) {
 TEST_F(RegistryFaults, ASubkeyFailsToOpenButHandlesOpenedBeforeKeepWorking) {
     ScopedKey parent = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Hotkey");
     ScopedKey early = CREATE_KEY(parent, u"VKC3");
-    ASSERT_EQ(ERROR_SUCCESS, platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"Hotkey\\VKC3", KeyFault::Open, true));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"Hotkey\\VKC3", KeyFault::Open, true));
     HKEY key = reinterpret_cast<HKEY>(static_cast<uintptr_t>(kSentinel));
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Hotkey\\VKC3", 0, 0, &key));
     EXPECT_EQ(nullptr, key);
@@ -62,7 +66,8 @@ TEST_F(RegistryFaults, ASubkeyFailsToOpenButHandlesOpenedBeforeKeepWorking) {
     EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(early, u"Flag", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4));
     EXPECT_EQ((std::vector<std::u16string>{u"VKC3"}), enumerate(parent));
 
-    ASSERT_EQ(ERROR_SUCCESS, platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"Hotkey\\VKC3", KeyFault::Open, false));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"Hotkey\\VKC3", KeyFault::Open, false));
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(parent, u"VKC3", 0, 0, &key));
     RegCloseKey(key);
 }
@@ -80,8 +85,10 @@ TEST_F(RegistryFaults, GoWithTheirKeyAndNeedOneThatExists) {
     RegCloseKey(key);
     EXPECT_TRUE(platform::registry::keyFaults().empty());
 
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"Hotkey\\B", KeyFault::Open, true));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"", KeyFault::Enumerate, true));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+              platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"Hotkey\\B", KeyFault::Open, true));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              platform::registry::setKeyFault(HKEY_LOCAL_MACHINE, u"", KeyFault::Enumerate, true));
 }
 
 }  // namespace

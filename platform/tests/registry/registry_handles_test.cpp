@@ -38,8 +38,7 @@ std::vector<Call> callsTakingAKey() {
          [](HKEY key) {
              HKEY result = sentinelKey();
              DWORD disposition = kSentinel;
-             LONG error =
-                 RegCreateKeyExW(key, u"New", 0, nullptr, 0, 0, nullptr, &result, &disposition);
+             LONG error = RegCreateKeyExW(key, u"New", 0, nullptr, 0, 0, nullptr, &result, &disposition);
              EXPECT_EQ(nullptr, result);
              EXPECT_EQ(kSentinel, disposition);
              return error;
@@ -82,8 +81,8 @@ std::vector<Call> callsTakingAKey() {
         {"RegQueryInfoKeyW",
          [](HKEY key) {
              DWORD subkeys = kSentinel, values = kSentinel;
-             LONG error = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr,
-                                           nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+             LONG error = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                           nullptr, nullptr, nullptr);
              EXPECT_EQ(kSentinel, subkeys);
              EXPECT_EQ(kSentinel, values);
              return error;
@@ -137,8 +136,7 @@ TEST_F(RegistryHandles, AClosedHandleDoesNotReachAKeyOpenedLater) {
     ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(first));
     ScopedKey second = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Second");
     DWORD value = 1;
-    EXPECT_EQ(ERROR_INVALID_HANDLE,
-              RegSetValueExW(first, u"Leak", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegSetValueExW(first, u"Leak", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4));
     EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(first)) << "closing twice";
     EXPECT_TRUE(valueNames(second).empty());
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Second", 0, 0, &first));
@@ -168,8 +166,8 @@ TEST_F(RegistryHandles, HandlesToADeletedKeyAnswerKeyDeleted) {
     SET_VALUE(below, u"Value", REG_DWORD, dwordBytes(4));
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Doomed"));
 
-    for (const auto& [label, key] : {std::pair{"deleted key", doomed.get()},
-                                     std::pair{"key below a deleted key", below.get()}}) {
+    for (const auto& [label, key] :
+         {std::pair{"deleted key", doomed.get()}, std::pair{"key below a deleted key", below.get()}}) {
         SCOPED_TRACE(label);
         expectEveryCallFails(key, ERROR_KEY_DELETED);
     }

@@ -21,16 +21,18 @@ std::u16string nestedPath(size_t depth) {
 TEST_F(RegistryKeys, CreateReportsNewThenExistingAndCreatesIntermediateKeys) {
     HKEY key = sentinelKey();
     DWORD disposition = kSentinel;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1", 0,
-                                             nullptr, 0, 0, nullptr, &key, &disposition));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1", 0, nullptr, 0, 0, nullptr, &key,
+                              &disposition));
     EXPECT_EQ(DWORD(REG_CREATED_NEW_KEY), disposition);
     EXPECT_NE(sentinelKey(), key);
     EXPECT_NE(nullptr, key);
     ScopedKey created(key);
 
     disposition = kSentinel;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1", 0,
-                                             nullptr, 0, 0, nullptr, &key, &disposition));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1", 0, nullptr, 0, 0, nullptr, &key,
+                              &disposition));
     EXPECT_EQ(DWORD(REG_OPENED_EXISTING_KEY), disposition);
     ScopedKey again(key);
     EXPECT_NE(created.get(), again.get()) << "each open gives its own handle";
@@ -47,8 +49,8 @@ TEST_F(RegistryKeys, OpenFindsKeysWithoutRegardToCaseAndKeepsTheirSpelling) {
 
     // Creating with another spelling opens the existing key and does not rename it.
     DWORD disposition = kSentinel;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"norvane\\HOTKEY", 0, nullptr, 0,
-                                             0, nullptr, &key, &disposition));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"norvane\\HOTKEY", 0, nullptr, 0, 0, nullptr, &key, &disposition));
     EXPECT_EQ(DWORD(REG_OPENED_EXISTING_KEY), disposition);
     RegCloseKey(key);
     ScopedKey parent = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Norvane");
@@ -81,10 +83,8 @@ struct PathCase {
 TEST_F(RegistryKeys, SubkeyPathsAtAndPastTheLimits) {
     const PathCase cases[] = {
         {"name of 255 characters", repeated(u'n', 255), ERROR_SUCCESS, ERROR_SUCCESS},
-        {"name of 256 characters", repeated(u'n', 256), ERROR_INVALID_PARAMETER,
-         ERROR_INVALID_PARAMETER},
-        {"long name deeper down", u"A\\" + repeated(u'n', 256), ERROR_INVALID_PARAMETER,
-         ERROR_INVALID_PARAMETER},
+        {"name of 256 characters", repeated(u'n', 256), ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER},
+        {"long name deeper down", u"A\\" + repeated(u'n', 256), ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER},
         {"16 nested keys", nestedPath(16), ERROR_SUCCESS, ERROR_SUCCESS},
         {"17 nested keys", nestedPath(17), ERROR_INVALID_PARAMETER, ERROR_FILE_NOT_FOUND},
         {"leading backslash", u"\\A", ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER},
@@ -97,8 +97,9 @@ TEST_F(RegistryKeys, SubkeyPathsAtAndPastTheLimits) {
         const std::u16string before = snapshotRegistry();
         HKEY key = sentinelKey();
         DWORD disposition = kSentinel;
-        EXPECT_EQ(test.create, RegCreateKeyExW(HKEY_LOCAL_MACHINE, test.path.c_str(), 0, nullptr, 0,
-                                               0, nullptr, &key, &disposition));
+        EXPECT_EQ(test.create,
+                  RegCreateKeyExW(HKEY_LOCAL_MACHINE, test.path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                                  &disposition));
         if (test.create == ERROR_SUCCESS) {
             EXPECT_EQ(DWORD(REG_CREATED_NEW_KEY), disposition);
             RegCloseKey(key);
@@ -109,47 +110,43 @@ TEST_F(RegistryKeys, SubkeyPathsAtAndPastTheLimits) {
         }
         key = sentinelKey();
         EXPECT_EQ(test.open, RegOpenKeyExW(HKEY_LOCAL_MACHINE, test.path.c_str(), 0, 0, &key));
-        if (test.open == ERROR_SUCCESS)
-            RegCloseKey(key);
-        else
-            EXPECT_EQ(nullptr, key);
+        if (test.open == ERROR_SUCCESS) RegCloseKey(key);
+        else EXPECT_EQ(nullptr, key);
     }
 }
 
 TEST_F(RegistryKeys, NestingIsCountedFromTheRootThroughOpenedKeys) {
     ScopedKey deep = CREATE_KEY(HKEY_LOCAL_MACHINE, nestedPath(10).c_str());
     HKEY key = sentinelKey();
-    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(deep, nestedPath(6).c_str(), 0, nullptr, 0, 0, nullptr,
-                                             &key, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(deep, nestedPath(6).c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr));
     RegCloseKey(key);
     key = sentinelKey();
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExW(deep, nestedPath(7).c_str(), 0, nullptr, 0,
-                                                       0, nullptr, &key, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegCreateKeyExW(deep, nestedPath(7).c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr));
     EXPECT_EQ(nullptr, key);
 }
 
 TEST_F(RegistryKeys, ClassNameIsKeptFromCreationAndLimited) {
     std::u16string className = u"Configuration";
     HKEY key = sentinelKey();
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Classy", 0, className.data(), 0,
-                                             0, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Classy", 0, className.data(), 0, 0, nullptr, &key, nullptr));
     RegCloseKey(key);
     std::u16string other = u"Ignored";
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Classy", 0, other.data(), 0, 0,
-                                             nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Classy", 0, other.data(), 0, 0, nullptr, &key, nullptr));
     ScopedKey classy(key);
     WCHAR buffer[32];
     DWORD length = 32;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegQueryInfoKeyW(classy, buffer, &length, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr));
+              RegQueryInfoKeyW(classy, buffer, &length, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr));
     EXPECT_EQ(className, std::u16string(buffer, length));
 
     std::u16string tooLong = repeated(u'c', 256);
     key = sentinelKey();
     EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Unclassed", 0, tooLong.data(), 0, 0, nullptr,
-                              &key, nullptr));
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Unclassed", 0, tooLong.data(), 0, 0, nullptr, &key, nullptr));
     EXPECT_EQ(nullptr, key);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Unclassed", 0, 0, &key));
 }
@@ -161,8 +158,8 @@ TEST_F(RegistryKeys, NoSubkeyOpensTheKeyItself) {
         EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, empty, 0, 0, &key));
         EXPECT_EQ(HKEY_LOCAL_MACHINE, key);
         DWORD disposition = kSentinel;
-        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, empty, 0, nullptr, 0, 0,
-                                                 nullptr, &key, &disposition));
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_CURRENT_USER, empty, 0, nullptr, 0, 0, nullptr, &key, &disposition));
         EXPECT_EQ(HKEY_CURRENT_USER, key);
         EXPECT_EQ(DWORD(REG_OPENED_EXISTING_KEY), disposition);
     }
@@ -180,8 +177,8 @@ TEST_F(RegistryKeys, NoSubkeyOpensTheKeyItself) {
 
 TEST_F(RegistryKeys, MissingResultPointerIsRefused) {
     EXPECT_EQ(ERROR_INVALID_PARAMETER, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"X", 0, 0, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"X", 0, nullptr, 0, 0,
-                                                       nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"X", 0, nullptr, 0, 0, nullptr, nullptr, nullptr));
     HKEY key = sentinelKey();
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"X", 0, 0, &key))
         << "a refused create must not have made the key";
@@ -196,10 +193,8 @@ TEST_F(RegistryKeys, DeleteRemovesTheKeyWithItsWholeSubtree) {
     }
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"NORVANE\\hotkey"));
     HKEY key = sentinelKey();
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
-              RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey", 0, 0, &key));
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
-              RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1\\Deep", 0, 0, &key));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey", 0, 0, &key));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Norvane\\Hotkey\\0xC1\\Deep", 0, 0, &key));
     ScopedKey norvane = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Norvane");
     EXPECT_EQ(std::vector<std::u16string>{u"Other"}, subkeyNames(norvane));
 
@@ -215,8 +210,7 @@ TEST_F(RegistryKeys, DeleteRefusesMissingAndEmptyNames) {
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Absent\\Present"));
     EXPECT_EQ(ERROR_INVALID_PARAMETER, RegDeleteKeyW(HKEY_LOCAL_MACHINE, nullptr));
     EXPECT_EQ(ERROR_INVALID_PARAMETER, RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegDeleteKeyW(HKEY_LOCAL_MACHINE, repeated(u'p', 256).c_str()));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegDeleteKeyW(HKEY_LOCAL_MACHINE, repeated(u'p', 256).c_str()));
     EXPECT_EQ(before, snapshotRegistry());
 }
 

@@ -27,9 +27,7 @@ Bytes textBytes(std::u16string_view text) {
     return bytes;
 }
 
-Bytes dwordBytes(DWORD value) {
-    return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-}
+Bytes dwordBytes(DWORD value) { return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)}; }
 
 void RegistryTest::SetUp() {
     platform::registry::clearRegistry();
@@ -37,8 +35,7 @@ void RegistryTest::SetUp() {
 }
 
 void RegistryTest::TearDown() {
-    EXPECT_EQ(handlesAtStart_,
-              platform::kernel::handleTable().countOf(platform::kernel::currentProcessId()))
+    EXPECT_EQ(handlesAtStart_, platform::kernel::handleTable().countOf(platform::kernel::currentProcessId()))
         << "the test left handles open (a key handle leaked)";
     platform::registry::clearRegistry();
 }
@@ -64,7 +61,7 @@ HKEY ScopedKey::release() {
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("registry-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        ("registry-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
 }
 
@@ -95,20 +92,17 @@ ScopedKey createKeyAt(const char* file, int line, HKEY base, const char16_t* pat
     return ScopedKey(result == ERROR_SUCCESS ? key : nullptr);
 }
 
-void setValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type,
-                const Bytes& data) {
+void setValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type, const Bytes& data) {
     ::testing::ScopedTrace trace(file, line, utf8(name ? name : u"(null)"));
     EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name, 0, type, data.data(), DWORD(data.size())));
 }
 
-void expectValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type,
-                   const Bytes& data) {
+void expectValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type, const Bytes& data) {
     ::testing::ScopedTrace trace(file, line, utf8(name ? name : u"(null)"));
     Bytes buffer(data.size() + 8, kGuardByte);
     DWORD actualType = kSentinel;
     DWORD size = DWORD(data.size());
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegQueryValueExW(key, name, nullptr, &actualType, buffer.data(), &size));
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, name, nullptr, &actualType, buffer.data(), &size));
     EXPECT_EQ(type, actualType);
     EXPECT_EQ(data.size(), size);
     EXPECT_EQ(data, Bytes(buffer.begin(), buffer.begin() + data.size()));
@@ -161,9 +155,7 @@ void dumpInto(std::string& out, HKEY key, const std::string& path) {
         WCHAR name[256];
         DWORD nameLength = 256, type = kSentinel, size = 8192;
         Bytes data(size);
-        if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data.data(), &size) !=
-            ERROR_SUCCESS)
-            break;
+        if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
         char header[32];
         std::snprintf(header, sizeof header, "\" type %lu:", static_cast<unsigned long>(type));
         out += "  \"" + utf8({name, nameLength}) + header;

@@ -30,17 +30,17 @@ Bytes dwordBytes(DWORD value);
 
 // Every test starts from an empty registry and must close every key it opens.
 class RegistryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
-  private:
+private:
     size_t handlesAtStart_ = 0;
 };
 
 // A key handle closed at the end of its scope.
 class ScopedKey {
-  public:
+public:
     ScopedKey() = default;
     explicit ScopedKey(HKEY key) : key_(key) {}
     ScopedKey(ScopedKey&& other) noexcept : key_(other.release()) {}
@@ -50,35 +50,31 @@ class ScopedKey {
     operator HKEY() const { return key_; }
     HKEY release();
 
-  private:
+private:
     HKEY key_ = nullptr;
 };
 
 // A fresh folder removed at the end of its scope.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 ScopedKey createKeyAt(const char* file, int line, HKEY base, const char16_t* path);
-void setValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type,
-                const Bytes& data);
+void setValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type, const Bytes& data);
 // Queries the value with a sentinel type and a guarded buffer of exactly the
 // right size, and checks type, bytes, reported size and the guard.
-void expectValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type,
-                   const Bytes& data);
+void expectValueAt(const char* file, int line, HKEY key, const char16_t* name, DWORD type, const Bytes& data);
 void expectNoValueAt(const char* file, int line, HKEY key, const char16_t* name);
 
 #define CREATE_KEY(base, path) ::registry_test::createKeyAt(__FILE__, __LINE__, base, path)
-#define SET_VALUE(key, name, type, data) \
-    ::registry_test::setValueAt(__FILE__, __LINE__, key, name, type, data)
-#define EXPECT_VALUE(key, name, type, data) \
-    ::registry_test::expectValueAt(__FILE__, __LINE__, key, name, type, data)
+#define SET_VALUE(key, name, type, data) ::registry_test::setValueAt(__FILE__, __LINE__, key, name, type, data)
+#define EXPECT_VALUE(key, name, type, data) ::registry_test::expectValueAt(__FILE__, __LINE__, key, name, type, data)
 #define EXPECT_NO_VALUE(key, name) ::registry_test::expectNoValueAt(__FILE__, __LINE__, key, name)
 
 // Names of the subkeys and values as RegEnumKeyExW / RegEnumValueW give them, in order.

@@ -26,19 +26,17 @@ TEST_F(RegistryThreads, WritersAndReadersAtOnce) {
     for (int writer = 0; writer < kWriters; ++writer) {
         threads.emplace_back([&, writer] {
             for (int i = 0; i < kKeysPerWriter; ++i) {
-                std::u16string path =
-                    toU16("Shared\\T" + std::to_string(writer) + "\\K" + std::to_string(100 + i));
+                std::u16string path = toU16("Shared\\T" + std::to_string(writer) + "\\K" + std::to_string(100 + i));
                 HKEY key = nullptr;
-                if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr,
-                                    &key, nullptr) != ERROR_SUCCESS) {
+                if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr) !=
+                    ERROR_SUCCESS) {
                     ++failures;
                     continue;
                 }
                 DWORD value = DWORD(i), read = 0, size = 4;
-                if (RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
-                                   4) != ERROR_SUCCESS ||
-                    RegQueryValueExW(key, u"index", nullptr, nullptr,
-                                     reinterpret_cast<BYTE*>(&read), &size) != ERROR_SUCCESS ||
+                if (RegSetValueExW(key, u"Index", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4) != ERROR_SUCCESS ||
+                    RegQueryValueExW(key, u"index", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) !=
+                        ERROR_SUCCESS ||
                     read != value)
                     ++failures;
                 RegCloseKey(key);
@@ -57,15 +55,13 @@ TEST_F(RegistryThreads, WritersAndReadersAtOnce) {
                 for (DWORD index = 0;; ++index) {
                     WCHAR name[16];
                     DWORD length = 16;
-                    LONG result = RegEnumKeyExW(shared, index, name, &length, nullptr, nullptr,
-                                                nullptr, nullptr);
+                    LONG result = RegEnumKeyExW(shared, index, name, &length, nullptr, nullptr, nullptr, nullptr);
                     if (result == ERROR_NO_MORE_ITEMS) break;
                     if (result != ERROR_SUCCESS) ++failures;
                 }
                 DWORD subkeys = 0;
-                if (RegQueryInfoKeyW(shared, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr,
-                                     nullptr) != ERROR_SUCCESS ||
+                if (RegQueryInfoKeyW(shared, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
                     subkeys > kWriters)
                     ++failures;
                 RegCloseKey(shared);
@@ -75,8 +71,7 @@ TEST_F(RegistryThreads, WritersAndReadersAtOnce) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     for (int writer = 0; writer < kWriters; ++writer) {
-        ScopedKey key =
-            CREATE_KEY(HKEY_LOCAL_MACHINE, toU16("Shared\\T" + std::to_string(writer)).c_str());
+        ScopedKey key = CREATE_KEY(HKEY_LOCAL_MACHINE, toU16("Shared\\T" + std::to_string(writer)).c_str());
         EXPECT_EQ(size_t(kKeysPerWriter), subkeyNames(key).size());
     }
 }
@@ -88,8 +83,8 @@ TEST_F(RegistryThreads, DeletingAKeyWhileOthersUseIt) {
         for (int round = 0; round < 200; ++round) {
             HKEY key = nullptr;
             DWORD value = DWORD(round);
-            if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Churn\\X", 0, nullptr, 0, 0, nullptr, &key,
-                                nullptr) == ERROR_SUCCESS) {
+            if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Churn\\X", 0, nullptr, 0, 0, nullptr, &key, nullptr) ==
+                ERROR_SUCCESS) {
                 RegSetValueExW(key, u"Round", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
                 RegCloseKey(key);
             }
@@ -108,10 +103,8 @@ TEST_F(RegistryThreads, DeletingAKeyWhileOthersUseIt) {
             }
             for (int i = 0; i < 5; ++i) {
                 DWORD value = 0, size = 4;
-                LONG result = RegQueryValueExW(key, u"Round", nullptr, nullptr,
-                                               reinterpret_cast<BYTE*>(&value), &size);
-                if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND &&
-                    result != ERROR_KEY_DELETED)
+                LONG result = RegQueryValueExW(key, u"Round", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+                if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND && result != ERROR_KEY_DELETED)
                     ++unexpected;
             }
             if (RegCloseKey(key) != ERROR_SUCCESS) ++unexpected;
@@ -147,8 +140,8 @@ TEST_F(RegistryThreads, ReadersSeeAnImportWholeOrNotAtAll) {
                 continue;
             }
             DWORD values = 0;
-            LONG result = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+            LONG result = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                                           nullptr, nullptr, nullptr);
             if (result == ERROR_SUCCESS ? values != 10 : result != ERROR_KEY_DELETED) ++torn;
             RegCloseKey(key);
         }

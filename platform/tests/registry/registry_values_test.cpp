@@ -8,7 +8,7 @@ using namespace registry_test;
 namespace {
 
 class RegistryValues : public RegistryTest {
-  protected:
+protected:
     void SetUp() override {
         RegistryTest::SetUp();
         key_ = CREATE_KEY(HKEY_LOCAL_MACHINE, u"Norvane");
@@ -76,8 +76,8 @@ TEST_F(RegistryValues, QuerySizeProtocol) {
         DWORD type = kSentinel;
         DWORD capacity = test.capacity;
         EXPECT_EQ(test.expected,
-                  RegQueryValueExW(key_, u"ModelName", nullptr, &type,
-                                   test.passBuffer ? buffer.data() : nullptr, &capacity));
+                  RegQueryValueExW(key_, u"ModelName", nullptr, &type, test.passBuffer ? buffer.data() : nullptr,
+                                   &capacity));
         EXPECT_EQ(DWORD(REG_SZ), type) << "the type is reported in every case";
         EXPECT_EQ(test.reportedSize, capacity);
         if (test.dataWritten) {
@@ -93,11 +93,9 @@ TEST_F(RegistryValues, QueryParameterChecks) {
     SET_VALUE(key_, u"Angle", REG_DWORD, dwordBytes(180));
     BYTE buffer[4];
     DWORD size = 4, type = kSentinel, reserved = 0;
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegQueryValueExW(key_, u"Angle", nullptr, &type, buffer, nullptr))
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegQueryValueExW(key_, u"Angle", nullptr, &type, buffer, nullptr))
         << "a buffer without its size";
-    EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegQueryValueExW(key_, u"Angle", &reserved, &type, buffer, &size));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegQueryValueExW(key_, u"Angle", &reserved, &type, buffer, &size));
     EXPECT_EQ(kSentinel, type);
     EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key_, u"Angle", nullptr, nullptr, nullptr, nullptr))
         << "asking only whether the value exists";
@@ -111,8 +109,7 @@ TEST_F(RegistryValues, MissingValuesLeaveTheOutParametersAlone) {
     EXPECT_NO_VALUE(key_, nullptr);  // no unnamed value yet
     BYTE buffer[4] = {kGuardByte, kGuardByte, kGuardByte, kGuardByte};
     DWORD size = 4;
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
-              RegQueryValueExW(key_, u"Absent", nullptr, nullptr, buffer, &size));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExW(key_, u"Absent", nullptr, nullptr, buffer, &size));
     EXPECT_EQ(4u, size);
     EXPECT_EQ(kGuardByte, buffer[0]);
 }
@@ -122,13 +119,13 @@ TEST_F(RegistryValues, ValuesAreNotConvertedToTheTypeAskedFor) {
     SET_VALUE(key_, u"ShortText", REG_SZ, textBytes(u"A"));
     SET_VALUE(key_, u"LongText", REG_SZ, textBytes(u"180"));
     DWORD number = 0, size = 4, type = kSentinel;
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key_, u"ShortText", nullptr, &type,
-                                              reinterpret_cast<BYTE*>(&number), &size));
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegQueryValueExW(key_, u"ShortText", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size));
     EXPECT_EQ(DWORD(REG_SZ), type);
     EXPECT_EQ(0x41u, number);
     number = 0, size = 4;
-    EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExW(key_, u"LongText", nullptr, &type,
-                                                reinterpret_cast<BYTE*>(&number), &size));
+    EXPECT_EQ(ERROR_MORE_DATA,
+              RegQueryValueExW(key_, u"LongText", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size));
     EXPECT_EQ(8u, size);
     EXPECT_EQ(0u, number);
 }
@@ -162,17 +159,16 @@ TEST_F(RegistryValues, NameAndDataLimits) {
     const std::u16string before = snapshotRegistry();
 
     DWORD value = 1, size = 4;
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegSetValueExW(key_, tooLong.c_str(), 0, REG_DWORD,
-                                                      reinterpret_cast<BYTE*>(&value), 4));
     EXPECT_EQ(ERROR_INVALID_PARAMETER,
-              RegQueryValueExW(key_, tooLong.c_str(), nullptr, nullptr, nullptr, &size));
+              RegSetValueExW(key_, tooLong.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegQueryValueExW(key_, tooLong.c_str(), nullptr, nullptr, nullptr, &size));
     EXPECT_EQ(ERROR_INVALID_PARAMETER, RegDeleteValueW(key_, tooLong.c_str()));
 
     const Bytes largest(4096, 0x5a), tooLarge(4097, 0x5a);
     SET_VALUE(key_, u"Blob", REG_BINARY, largest);
     EXPECT_VALUE(key_, u"Blob", REG_BINARY, largest);
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegSetValueExW(key_, u"Blob", 0, REG_BINARY, tooLarge.data(),
-                                                      DWORD(tooLarge.size())));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegSetValueExW(key_, u"Blob", 0, REG_BINARY, tooLarge.data(), DWORD(tooLarge.size())));
     EXPECT_VALUE(key_, u"Blob", REG_BINARY, largest);
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueW(key_, u"Blob"));
     EXPECT_EQ(before, snapshotRegistry());

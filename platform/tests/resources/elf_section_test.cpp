@@ -28,7 +28,10 @@ public:
         size_t headerSize = is64_ ? 64 : 52;
         size_t entrySize = is64_ ? 64 : 40;
         out_.assign(headerSize, 0);
-        std::memcpy(out_.data(), "\x7f" "ELF", 4);
+        std::memcpy(out_.data(),
+                    "\x7f"
+                    "ELF",
+                    4);
         out_[4] = is64_ ? 2 : 1;
         out_[5] = big_ ? 2 : 1;
         out_[6] = 1;
@@ -60,10 +63,10 @@ public:
         for (size_t i = 0; i < sections.size(); ++i)
             entry(i + 1, nameOffsets[i], sections[i].type, offsets[i], sections[i].bytes.size());
         entry(count - 1, namesName, 3, namesAt, names.size());
-        put(is64_ ? 40 : 32, tableAt, is64_ ? 8 : 4);            // e_shoff
-        put(is64_ ? 58 : 46, entrySize, 2);                      // e_shentsize
-        put(is64_ ? 60 : 48, count, 2);                          // e_shnum
-        put(is64_ ? 62 : 50, count - 1, 2);                      // e_shstrndx
+        put(is64_ ? 40 : 32, tableAt, is64_ ? 8 : 4);  // e_shoff
+        put(is64_ ? 58 : 46, entrySize, 2);            // e_shentsize
+        put(is64_ ? 60 : 48, count, 2);                // e_shnum
+        put(is64_ ? 62 : 50, count - 1, 2);            // e_shstrndx
         tableAt_ = tableAt;
         entrySize_ = entrySize;
         return out_;
@@ -140,9 +143,9 @@ TEST(ElfSection, NameTableIndexKeptInSectionZeroIsReadInsideTheImage) {
         builder.image() = image;
         builder.image().resize(image.size() + entrySize, 0);
         builder.put(is64 ? 40 : 32, image.size(), is64 ? 8 : 4);  // e_shoff
-        builder.put(is64 ? 58 : 46, entrySize, 2);               // e_shentsize
-        builder.put(is64 ? 60 : 48, 1, 2);                       // e_shnum
-        builder.put(is64 ? 62 : 50, 0xFFFF, 2);                  // e_shstrndx = SHN_XINDEX
+        builder.put(is64 ? 58 : 46, entrySize, 2);                // e_shentsize
+        builder.put(is64 ? 60 : 48, 1, 2);                        // e_shnum
+        builder.put(is64 ? 62 : 50, 0xFFFF, 2);                   // e_shstrndx = SHN_XINDEX
         // An exact-size copy, so that a read past it is a read past the allocation.
         const std::vector<uint8_t> exact(builder.image());
         EXPECT_FALSE(findElfSection(exact, ".rsrc").has_value());

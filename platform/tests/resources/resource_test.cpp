@@ -275,7 +275,9 @@ TEST_F(ResourceTest, AcceleratorTablesKeepTheirEntries) {
     struct Entry {
         BYTE flags;
         WORD key, command;
-    } expected[] = {{FVIRTKEY | FCONTROL | FNOINVERT, 'A', CMD_ABOUT}, {FVIRTKEY | FCONTROL, 'Q', CMD_OK}, {0, 8, CMD_HELP}};
+    } expected[] = {{FVIRTKEY | FCONTROL | FNOINVERT, 'A', CMD_ABOUT},
+                    {FVIRTKEY | FCONTROL, 'Q', CMD_OK},
+                    {0, 8, CMD_HELP}};
     ASSERT_EQ(entries->entries.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);

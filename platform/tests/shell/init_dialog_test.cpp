@@ -112,8 +112,7 @@ INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             g_aboutRun->commands.push_back(wParam);
             EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 100 + LOWORD(wParam));
             return TRUE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

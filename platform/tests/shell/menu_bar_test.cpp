@@ -41,9 +41,9 @@ protected:
 };
 
 TEST_F(MenuBar, RecordsParseWordByWord) {
-    const uint8_t twoButtons[] = {102, 0, 2, 0,                                          // menu, count
+    const uint8_t twoButtons[] = {102,  0,    2,    0,                                              // menu, count
                                   0xFE, 0xFF, 0x40, 0x9C, 4, 0, 0x10, 0, 103, 0, 0, 0, 0xFF, 0xFF,  // 40000
-                                  0xFE, 0xFF, 0x41, 0x9C, 4, 0, 0x18, 0, 104, 0, 0, 0, 0, 0};       // 40001
+                                  0xFE, 0xFF, 0x41, 0x9C, 4, 0, 0x18, 0, 104, 0, 0, 0, 0,    0};    // 40001
     auto record = platform::shell::parseMenuBarRecord(twoButtons);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->menuId, 102);
@@ -107,7 +107,7 @@ TEST_F(MenuBar, FollowsTheScreenWhenItTurns) {
         RECT rect{};
         GetWindowRect(hwnd, &rect);
         return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
-               std::to_string(rect.bottom);
+            std::to_string(rect.bottom);
     };
     for (int angle : {90, 270}) {
         ASSERT_TRUE(platform::window::rotateScreen(angle));
@@ -184,7 +184,10 @@ TEST_F(MenuBar, ThePopupClosesWithoutACommand) {
              platform::window::deviceKey(VK_ESCAPE, false);
              pumpMessages();
          }},
-        {"a tap outside", [this] { tap(POINT{200, 60}); }},
+        {"a tap outside",
+         [this] {
+             tap(POINT{200, 60});
+         }},
         {"the drop-down button again", [&] { tapCentre(menuBarButtons(info.hwndMB)[1].rect); }},
     };
     for (const auto& c : cases) {
@@ -235,7 +238,13 @@ TEST_F(MenuBar, FailuresLeaveNoBar) {
         SHMENUBARINFO info;
         DWORD error;
     } cases[] = {
-        {"wrong size", [&] { auto i = barInfo(owner, IDM_MAIN); i.cbSize = 32; return i; }(), ERROR_INVALID_PARAMETER},
+        {"wrong size",
+         [&] {
+             auto i = barInfo(owner, IDM_MAIN);
+             i.cbSize = 32;
+             return i;
+         }(),
+         ERROR_INVALID_PARAMETER},
         {"no owner", barInfo(nullptr, IDM_MAIN), ERROR_INVALID_WINDOW_HANDLE},
         {"no such record", barInfo(owner, 999), ERROR_RESOURCE_NAME_NOT_FOUND},
         {"short record", barInfo(owner, IDM_SHORT), ERROR_INVALID_DATA},

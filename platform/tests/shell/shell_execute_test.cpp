@@ -12,7 +12,8 @@ using namespace window_test;
 
 // Three ways to write an association's command: the document quoted, bare,
 // and left out (then it is appended).
-constexpr const char16_t* kAssociations = uR"(Windows Registry Editor Version 5.00
+constexpr const char16_t* kAssociations =
+    uR"(Windows Registry Editor Version 5.00
 
 [HKEY_CLASSES_ROOT\.txt]
 @="txtfile"
@@ -49,16 +50,17 @@ protected:
         platform::registry::clearRegistry();
         ASSERT_TRUE(platform::registry::importRegText(kAssociations, "associations").ok);
         CreateDirectoryW(u"\\My Documents", nullptr);
-        for (const char16_t* name : {u"\\My Documents\\note.txt", u"\\My Documents\\a page.htm",
-                                     u"\\My Documents\\photo one.jpg", u"\\My Documents\\x.lost",
-                                     u"\\My Documents\\y.gone", u"\\My Documents\\z.none"}) {
+        for (const char16_t* name :
+             {u"\\My Documents\\note.txt", u"\\My Documents\\a page.htm", u"\\My Documents\\photo one.jpg",
+              u"\\My Documents\\x.lost", u"\\My Documents\\y.gone", u"\\My Documents\\z.none"}) {
             HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
             ASSERT_NE(file, INVALID_HANDLE_VALUE);
             CloseHandle(file);
         }
     }
 
-    static SHELLEXECUTEINFO request(const char16_t* file, const char16_t* parameters, ULONG mask = SEE_MASK_FLAG_DDEWAIT) {
+    static SHELLEXECUTEINFO request(const char16_t* file, const char16_t* parameters,
+                                    ULONG mask = SEE_MASK_FLAG_DDEWAIT) {
         SHELLEXECUTEINFO info{};
         info.cbSize = sizeof info;
         info.fMask = mask;
@@ -120,9 +122,9 @@ TEST_F(ShellExecute, WhatCannotBeOpenedStartsNothing) {
         {u"NoSuchProgram.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
         {u"\\Nand\\NoSuchProgram", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
         {u"\\My Documents\\missing.txt", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
-        {u"\\My Documents\\z.none", ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC},    // no type
-        {u"\\My Documents\\x.lost", ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC},    // a type without a command
-        {u"\\My Documents\\y.gone", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},        // its program is missing
+        {u"\\My Documents\\z.none", ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC},  // no type
+        {u"\\My Documents\\x.lost", ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC},  // a type without a command
+        {u"\\My Documents\\y.gone", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},      // its program is missing
         {u"", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
     };
     for (const auto& c : cases) {

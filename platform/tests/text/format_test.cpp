@@ -17,11 +17,9 @@ namespace {
 // Formats through every front end and checks the result, the terminator and
 // that nothing past it (or past a count) was touched.
 template <class... Args>
-void expectFormat(const char* file, int line, std::u16string_view expected, const WCHAR* format,
-                  Args... args) {
-    ::testing::ScopedTrace trace(
-        file, line,
-        ::testing::Message() << "format " << ::testing::PrintToString(std::u16string(format)));
+void expectFormat(const char* file, int line, std::u16string_view expected, const WCHAR* format, Args... args) {
+    ::testing::ScopedTrace trace(file, line,
+                                 ::testing::Message() << "format " << ::testing::PrintToString(std::u16string(format)));
     const int length = static_cast<int>(expected.size());
     {
         GuardedBuffer buffer(expected.size() + 1);
@@ -47,8 +45,7 @@ void expectFormat(const char* file, int line, std::u16string_view expected, cons
     }
     if (!expected.empty()) {
         GuardedBuffer buffer(expected.size() - 1);
-        EXPECT_EQ(_snwprintf(buffer.data(), buffer.size(), format, args...), -1)
-            << "_snwprintf one unit short";
+        EXPECT_EQ(_snwprintf(buffer.data(), buffer.size(), format, args...), -1) << "_snwprintf one unit short";
         EXPECT_BUFFER(buffer, expected.substr(0, buffer.size()), false);
     }
     EXPECT_EQ(_snwprintf(nullptr, 0, format, args...), length) << "_snwprintf measuring";
@@ -125,8 +122,7 @@ TEST(Format, SizeModifiers) {
     // %I takes a pointer-sized argument: 32 bits on the device, 64 on a 64-bit host.
     if constexpr (sizeof(uintptr_t) == 8)
         EXPECT_FORMAT(u"12345678901 7", u"%Iu %d", static_cast<uintptr_t>(12345678901ull), 7);
-    else
-        EXPECT_FORMAT(u"4294967295 7", u"%Iu %d", static_cast<uintptr_t>(0xFFFFFFFFu), 7);
+    else EXPECT_FORMAT(u"4294967295 7", u"%Iu %d", static_cast<uintptr_t>(0xFFFFFFFFu), 7);
 }
 
 TEST(Format, CharactersAndStrings) {
@@ -172,11 +168,8 @@ TEST(Format, PointerIsUpperCaseHexOfAtLeastEightDigits) {
     EXPECT_FORMAT(u"00000000", u"%p", static_cast<void*>(nullptr));
     // Wider addresses exist only where pointers are 64 bits.
     if constexpr (sizeof(void*) == 8)
-        EXPECT_FORMAT(u"123456789A 7", u"%p %d",
-                      reinterpret_cast<void*>(static_cast<uintptr_t>(0x123456789Aull)), 7);
-    else
-        EXPECT_FORMAT(u"FFFFFFFF 7", u"%p %d",
-                      reinterpret_cast<void*>(static_cast<uintptr_t>(0xFFFFFFFFu)), 7);
+        EXPECT_FORMAT(u"123456789A 7", u"%p %d", reinterpret_cast<void*>(static_cast<uintptr_t>(0x123456789Aull)), 7);
+    else EXPECT_FORMAT(u"FFFFFFFF 7", u"%p %d", reinterpret_cast<void*>(static_cast<uintptr_t>(0xFFFFFFFFu)), 7);
 }
 
 TEST(Format, PercentSignsAndMalformedConversions) {

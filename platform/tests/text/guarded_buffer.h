@@ -15,7 +15,7 @@ inline constexpr WCHAR kFill = 0xBEEF;
 inline constexpr size_t kGuardUnits = 8;
 
 class GuardedBuffer {
-  public:
+public:
     explicit GuardedBuffer(size_t size) : size_(size), units_(size + kGuardUnits, kFill) {}
 
     WCHAR* data() { return units_.data(); }
@@ -23,8 +23,7 @@ class GuardedBuffer {
 
     // The buffer holds expected, then a terminator if terminated, and every
     // unit after that (to the end of the guard) is still the fill value.
-    void expectContents(const char* file, int line, std::u16string_view expected,
-                        bool terminated) const {
+    void expectContents(const char* file, int line, std::u16string_view expected, bool terminated) const {
         ::testing::ScopedTrace trace(file, line, "buffer contents");
         const size_t written = expected.size() + (terminated ? 1 : 0);
         ASSERT_LE(written, units_.size());
@@ -33,12 +32,11 @@ class GuardedBuffer {
             EXPECT_EQ(units_[expected.size()], 0) << "terminator";
         }
         for (size_t i = written; i < units_.size(); ++i) {
-            EXPECT_EQ(units_[i], kFill)
-                << "unit " << i << " overwritten" << (i >= size_ ? " past the buffer" : "");
+            EXPECT_EQ(units_[i], kFill) << "unit " << i << " overwritten" << (i >= size_ ? " past the buffer" : "");
         }
     }
 
-  private:
+private:
     size_t size_;
     std::vector<WCHAR> units_;
 };

@@ -71,8 +71,7 @@ TEST(Utf, EachMaximalIllFormedSubsequenceIsOneReplacementOrARefusal) {
         {"\xF0\x9F\x98", {r}},
         {"a\xC3", {u'a', r}},
         // The example of the Unicode standard's recommended practice.
-        {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-         {u'a', r, r, r, u'b', r, u'c', r, r, u'd'}},
+        {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", {u'a', r, r, r, u'b', r, u'c', r, r, u'd'}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.utf8));

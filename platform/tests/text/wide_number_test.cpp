@@ -24,9 +24,8 @@ struct Case {
 
 template <class Parse>
 void expectParses(const Case& c, Parse parse) {
-    ::testing::ScopedTrace trace(
-        __FILE__, c.line,
-        ::testing::PrintToString(std::u16string(c.text)) + " base " + std::to_string(c.base));
+    ::testing::ScopedTrace trace(__FILE__, c.line,
+                                 ::testing::PrintToString(std::u16string(c.text)) + " base " + std::to_string(c.base));
     WCHAR* end = reinterpret_cast<WCHAR*>(static_cast<uintptr_t>(0xdeadbeef));
     errno = kErrnoSentinel;
     EXPECT_EQ(static_cast<int64_t>(parse(c.text, &end, c.base)), c.value);

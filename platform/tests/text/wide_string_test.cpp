@@ -76,7 +76,7 @@ TEST(WideString, Compare) {
         {u"abc", u"abc", 0, 0},        {u"abc", u"abd", -1, -1},
         {u"ab", u"abc", -1, -1},       {u"abc", u"ab", 1, 1},
         {u"ABC", u"abc", -1, 0},       {u"\uFFFF", u"a", 1, 1},  // units compare unsigned
-        {u"_", u"A", 1, -1},  // without case both sides are lowered
+        {u"_", u"A", 1, -1},                                     // without case both sides are lowered
         {u"ÀÉÎÕÜ", u"àéîõü", -1, 0},   {u"ŁÓDŹ", u"łódź", -1, 0},
         {u"ПРИВЕТ", u"привет", -1, 0}, {u"ΣΟΦΊΑ", u"σοφία", -1, 0},
         {u"ＡＢ", u"ａｂ", -1, 0},     {u"STRASSE", u"straße", -1, -1},  // no one-unit case pair

@@ -64,8 +64,7 @@ TEST_F(Controls, OwnerDrawnButtonWithARegionDrawsItsStatesAndClicksOnlyInsideIt)
             case WM_COMMAND:
                 if (wParam == MAKEWPARAM(kDrawn, BN_CLICKED) && reinterpret_cast<HWND>(lParam) == button) ++clicks;
                 return TRUE;
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
         }
     });
     TemplateBuilder t(WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, u"");
@@ -139,10 +138,11 @@ TEST_F(Controls, BmClickSendsBnClickedAndButtonStatesChange) {
     messageLog().clear();
     SendMessageW(push, BM_CLICK, 0, 0);
     SendMessageW(check, BM_CLICK, 0, 0);
-    EXPECT_SEQUENCE_OF((std::vector<UINT>{WM_COMMAND}),
-                       (std::vector<Expected>{{WM_COMMAND, parent, MAKEWPARAM(7, BN_CLICKED), reinterpret_cast<LPARAM>(push)},
-                                              {WM_COMMAND, parent, MAKEWPARAM(8, BN_CLICKED), reinterpret_cast<LPARAM>(check)}}),
-                       "BM_CLICK");
+    EXPECT_SEQUENCE_OF(
+        (std::vector<UINT>{WM_COMMAND}),
+        (std::vector<Expected>{{WM_COMMAND, parent, MAKEWPARAM(7, BN_CLICKED), reinterpret_cast<LPARAM>(push)},
+                               {WM_COMMAND, parent, MAKEWPARAM(8, BN_CLICKED), reinterpret_cast<LPARAM>(check)}}),
+        "BM_CLICK");
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(push, BM_SETSTATE, TRUE, 0);
     EXPECT_EQ(SendMessageW(push, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
@@ -178,10 +178,8 @@ TEST_F(Controls, DialogProcedureBrushesPaintTheDialogAndItsStaticText) {
                 SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
                 SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
                 return reinterpret_cast<INT_PTR>(red);
-            case WM_CTLCOLORDLG:
-                return reinterpret_cast<INT_PTR>(green);
-            default:
-                return std::nullopt;
+            case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(green);
+            default: return std::nullopt;
         }
     });
     TemplateBuilder t(WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, u"");

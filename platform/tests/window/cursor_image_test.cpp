@@ -9,8 +9,8 @@
 namespace {
 
 using namespace window_test;
-using platform::window::CursorKind;
 using platform::window::currentCursor;
+using platform::window::CursorKind;
 
 constexpr WORD kIcon = 128;
 constexpr WORD kBitmap = 130;
@@ -138,9 +138,9 @@ TEST_F(Resources, AcceleratorsTurnMatchingKeysIntoCommands) {
     EXPECT_SEQUENCE_OF((std::vector<UINT>{WM_COMMAND}),
                        (std::vector<Expected>{{WM_COMMAND, hwnd, MAKEWPARAM(kCmdAbout, 1), 0}}), "Ctrl+A");
     EXPECT_EQ(run({{'Q', true}, {'Q', false}}), 0) << "Q without Ctrl";
-    EXPECT_EQ(run({{VK_CONTROL, true}, {VK_SHIFT, true}, {'Q', true}, {'Q', false}, {VK_SHIFT, false},
-                   {VK_CONTROL, false}}),
-              0)
+    EXPECT_EQ(
+        run({{VK_CONTROL, true}, {VK_SHIFT, true}, {'Q', true}, {'Q', false}, {VK_SHIFT, false}, {VK_CONTROL, false}}),
+        0)
         << "Ctrl+Shift+Q: Shift is not in the entry";
     EXPECT_EQ(run({{VK_CONTROL, true}, {'Q', true}, {'Q', false}, {VK_CONTROL, false}}), 1);
 

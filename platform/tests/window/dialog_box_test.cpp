@@ -170,7 +170,12 @@ TEST_F(DialogBoxTest, KeysAndCaptionButtonsEndTheDialog) {
          },
          IDCANCEL},
         {"a tap on Cancel", [] { tapAt(centreOf(GetDlgItem(dialog, IDCANCEL))); }, IDCANCEL},
-        {"Tab to Cancel, then Enter presses it", [] { pressKey(VK_TAB); pressKey(VK_RETURN); }, IDCANCEL},
+        {"Tab to Cancel, then Enter presses it",
+         [] {
+             pressKey(VK_TAB);
+             pressKey(VK_RETURN);
+         },
+         IDCANCEL},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

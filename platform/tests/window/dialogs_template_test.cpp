@@ -55,7 +55,8 @@ TEST_F(DialogTemplateTest, PlainTemplateGivesStylesFontAndControlsInOrder) {
         std::u16string title;
         WORD titleNumber;
     } expected[] = {
-        {1007, 0x50020000, 9, 60, 120, 8, u"Static", TemplateName::Kind::Text, u"무선랜을 켜거나 끄려면 클릭하세요.", 0},
+        {1007, 0x50020000, 9, 60, 120, 8, u"Static", TemplateName::Kind::Text, u"무선랜을 켜거나 끄려면 클릭하세요.",
+         0},
         {1006, 0x5001000B, 34, 78, 126, 14, u"Button", TemplateName::Kind::Text, u"WLAN_ON", 0},
         {0xFFFF, 0x50000003, 12, 12, 21, 20, u"Static", TemplateName::Kind::Number, u"", 128},
     };

@@ -60,11 +60,11 @@ TEST_F(Input, TapsGoToTheTopMostWindowUnderThePointWithinItsRegion) {
         EXPECT_EQ(record.target, c.target) << c.what;
         pumpMessages();
         if (c.target)
-            EXPECT_SEQUENCE((std::vector<Expected>{{WM_LBUTTONDOWN, c.target, MK_LBUTTON, MAKELPARAM(c.client.x, c.client.y)},
+            EXPECT_SEQUENCE((std::vector<Expected>{{WM_LBUTTONDOWN, c.target, MK_LBUTTON,
+                                                    MAKELPARAM(c.client.x, c.client.y)},
                                                    {WM_LBUTTONUP, c.target, 0, MAKELPARAM(c.client.x, c.client.y)}}),
                             c.what);
-        else
-            EXPECT_SEQUENCE((std::vector<Expected>{}), c.what);
+        else EXPECT_SEQUENCE((std::vector<Expected>{}), c.what);
     }
     (void)back;
 }
@@ -103,8 +103,8 @@ TEST_F(Input, ATapActivatesAnInactiveWindow) {
 }
 
 TEST_F(Input, CaptionButtonsActOnRelease) {
-    HWND hwnd = makeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, nullptr, 0, WS_EX_CAPTIONOKBTN,
-                           {0, 26, 240, 320});
+    HWND hwnd =
+        makeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, nullptr, 0, WS_EX_CAPTIONOKBTN, {0, 26, 240, 320});
     auto info = platform::window::windowInfo(hwnd);
     ASSERT_TRUE(info);
     ASSERT_FALSE(info->okButton.right <= info->okButton.left);
@@ -187,8 +187,8 @@ TEST_F(Input, TranslationAndTheTwoKeyStates) {
         std::vector<BYTE> held;
         BYTE key;
         WCHAR character;
-    } cases[] = {{{}, 'A', u'a'},         {{VK_SHIFT}, 'A', u'A'},    {{VK_LSHIFT}, '1', u'!'},
-                 {{VK_CONTROL}, 'C', 3},  {{}, VK_RETURN, u'\r'},     {{VK_SHIFT}, VK_OEM_2, u'?'},
+    } cases[] = {{{}, 'A', u'a'},        {{VK_SHIFT}, 'A', u'A'}, {{VK_LSHIFT}, '1', u'!'},
+                 {{VK_CONTROL}, 'C', 3}, {{}, VK_RETURN, u'\r'},  {{VK_SHIFT}, VK_OEM_2, u'?'},
                  {{}, VK_F1, 0}};
     for (auto& c : cases) {
         for (BYTE k : c.held) platform::window::deviceKey(k, true);
@@ -202,8 +202,7 @@ TEST_F(Input, TranslationAndTheTwoKeyStates) {
         if (c.character)
             EXPECT_SEQUENCE_OF((std::vector<UINT>{WM_CHAR}), (std::vector<Expected>{{WM_CHAR, hwnd, c.character}}),
                                "character");
-        else
-            EXPECT_SEQUENCE_OF((std::vector<UINT>{WM_CHAR}), (std::vector<Expected>{}), "no character");
+        else EXPECT_SEQUENCE_OF((std::vector<UINT>{WM_CHAR}), (std::vector<Expected>{}), "no character");
         platform::window::deviceKey(c.key, false);
         for (BYTE k : c.held) platform::window::deviceKey(k, false);
         pumpMessages();

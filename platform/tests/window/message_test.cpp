@@ -51,7 +51,11 @@ TEST_F(Messages, FiltersTakeOnlyWhatTheyAllow) {
         {"everything", nullptr, 0, 0, {WM_USER, WM_USER + 1, WM_USER + 2, WM_APP}},
         {"one window", b, 0, 0, {WM_USER + 1}},
         {"a range", nullptr, WM_USER + 1, WM_USER + 2, {WM_USER + 1, WM_USER + 2}},
-        {"a reversed range takes what lies outside the gap", nullptr, WM_USER + 2, WM_USER, {WM_USER, WM_USER + 2, WM_APP}},
+        {"a reversed range takes what lies outside the gap",
+         nullptr,
+         WM_USER + 2,
+         WM_USER,
+         {WM_USER, WM_USER + 2, WM_APP}},
         {"window and range", a, WM_USER, WM_USER + 5, {WM_USER, WM_USER + 2}},
     };
     for (auto& c : cases) {

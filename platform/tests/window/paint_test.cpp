@@ -167,9 +167,7 @@ namespace {
 COLORREF onScreen(const platform::gdi::Surface& screen, int x, int y) {
     return platform::gdi::fromRgb565(screen.row(y)[x]);
 }
-COLORREF asShown(int colorIndex) {
-    return platform::gdi::fromRgb565(platform::gdi::toRgb565(GetSysColor(colorIndex)));
-}
+COLORREF asShown(int colorIndex) { return platform::gdi::fromRgb565(platform::gdi::toRgb565(GetSysColor(colorIndex))); }
 
 TEST_F(Painting, TheFrameShowsBorderCaptionTitleAndButtons) {
     HWND hwnd = makeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, nullptr, 0, WS_EX_CAPTIONOKBTN,
@@ -223,8 +221,10 @@ TEST_F(Painting, ControlColoursDefaultToTheSystemColours) {
         UINT message;
         int background;
         int text;
-    } cases[] = {{WM_CTLCOLORSTATIC, COLOR_STATIC, COLOR_STATICTEXT}, {WM_CTLCOLORBTN, COLOR_BTNFACE, COLOR_BTNTEXT},
-                 {WM_CTLCOLORDLG, COLOR_BTNFACE, COLOR_WINDOWTEXT},    {WM_CTLCOLOREDIT, COLOR_WINDOW, COLOR_WINDOWTEXT}};
+    } cases[] = {{WM_CTLCOLORSTATIC, COLOR_STATIC, COLOR_STATICTEXT},
+                 {WM_CTLCOLORBTN, COLOR_BTNFACE, COLOR_BTNTEXT},
+                 {WM_CTLCOLORDLG, COLOR_BTNFACE, COLOR_WINDOWTEXT},
+                 {WM_CTLCOLOREDIT, COLOR_WINDOW, COLOR_WINDOWTEXT}};
     for (auto& c : cases) {
         SetTextColor(dc, 0x123456);
         LRESULT brush = DefWindowProcW(hwnd, c.message, reinterpret_cast<WPARAM>(dc), 0);

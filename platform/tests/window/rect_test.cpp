@@ -6,7 +6,7 @@ namespace {
 
 std::string text(const RECT& rc) {
     return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
-           std::to_string(rc.bottom);
+        std::to_string(rc.bottom);
 }
 
 TEST(Rect, PointsOnTheRightAndBottomEdgesAreOutside) {

@@ -28,7 +28,7 @@ std::string describe(const Region& region) {
     std::string text;
     for (const RECT& r : region.rects())
         text += "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                std::to_string(r.bottom) + "} ";
+            std::to_string(r.bottom) + "} ";
     return text.empty() ? "nothing" : text;
 }
 
@@ -73,11 +73,11 @@ TEST_F(ScreenChanges, EveryWindowOperationDamagesWhereTheWindowWasAndIs) {
     const RECT otherPlace{60, 90, 160, 190};
     const Case cases[] = {
         {"hide", [](HWND w, HWND) { ShowWindow(w, SW_HIDE); }, {kPlace}},
-        {"move", [](HWND w, HWND) { SetWindowPos(w, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+        {"move",
+         [](HWND w, HWND) { SetWindowPos(w, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
          {kPlace, {50, 60, 150, 160}}},
         {"resize", [](HWND w, HWND) { MoveWindow(w, 10, 40, 150, 30, TRUE); }, {kPlace, {10, 40, 160, 70}}},
-        {"restack", [](HWND, HWND o) { SetWindowPos(o, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
-         {otherPlace}},
+        {"restack", [](HWND, HWND o) { SetWindowPos(o, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, {otherPlace}},
         {"activate", [](HWND, HWND o) { SetForegroundWindow(o); }, {otherPlace}},
         {"destroy", [](HWND w, HWND) { DestroyWindow(w); }, {kPlace}},
         {"region", [](HWND w, HWND) { SetWindowRgn(w, CreateRectRgn(0, 0, 10, 10), FALSE); }, {kPlace}},

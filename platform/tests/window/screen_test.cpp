@@ -39,8 +39,8 @@ TEST_F(Screen, DeviceMetrics) {
     struct Case {
         int index;
         int value;
-    } cases[] = {{SM_CXSCREEN, 240}, {SM_CYSCREEN, 320}, {SM_CYCAPTION, 26}, {SM_CXBORDER, 1},
-                 {SM_CYBORDER, 1},   {SM_CXEDGE, 2},     {SM_CXICON, 32},    {SM_CXSMICON, 16},
+    } cases[] = {{SM_CXSCREEN, 240},     {SM_CYSCREEN, 320},    {SM_CYCAPTION, 26}, {SM_CXBORDER, 1},
+                 {SM_CYBORDER, 1},       {SM_CXEDGE, 2},        {SM_CXICON, 32},    {SM_CXSMICON, 16},
                  {SM_CXFULLSCREEN, 240}, {SM_CYFULLSCREEN, 268}};
     for (auto& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
     SetLastError(kSentinel);

@@ -117,8 +117,8 @@ TEST_F(Sending, WindowsAndHotkeysGoWithTheirProcess) {
         cls.lpfnWndProc = DefWindowProcW;
         cls.lpszClassName = u"ProcessWindow";
         RegisterClassW(&cls);
-        made = CreateWindowExW(0, u"ProcessWindow", u"Theirs", WS_POPUP | WS_VISIBLE, 0, 40, 50, 50, nullptr,
-                               nullptr, nullptr, nullptr);
+        made = CreateWindowExW(0, u"ProcessWindow", u"Theirs", WS_POPUP | WS_VISIBLE, 0, 40, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
         CreateWindowExW(0, u"ProcessWindow", u"", WS_CHILD, 0, 0, 5, 5, made, nullptr, nullptr, nullptr);
         RegisterHotKey(made, 7, MOD_CONTROL, 'Q');
         windowCountSeen = platform::kernel::currentThread().windowCount.load();
@@ -129,7 +129,8 @@ TEST_F(Sending, WindowsAndHotkeysGoWithTheirProcess) {
     ASSERT_TRUE(created.wait());
     EXPECT_EQ(windowCountSeen.load(), 2);
     EXPECT_EQ(FindWindowW(u"ProcessWindow", u"Theirs"), made);
-    EXPECT_TRUE(platform::kernel::waitUntilIdle(std::chrono::seconds(5))) << "a window owner waiting for messages is idle";
+    EXPECT_TRUE(platform::kernel::waitUntilIdle(std::chrono::seconds(5)))
+        << "a window owner waiting for messages is idle";
 
     process.terminate();
     ASSERT_TRUE(process.waitForExit());

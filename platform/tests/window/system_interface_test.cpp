@@ -136,7 +136,8 @@ TEST_F(SystemInterface, TheWindowTreeAsListed) {
     SetFocus(child);
     auto list = platform::window::listWindows();
     auto find = [&](HWND h) {
-        return std::find_if(list.begin(), list.end(), [&](const platform::window::WindowInfo& i) { return i.handle == h; });
+        return std::find_if(list.begin(), list.end(),
+                            [&](const platform::window::WindowInfo& i) { return i.handle == h; });
     };
     auto topInfo = find(top);
     auto childInfo = find(child);

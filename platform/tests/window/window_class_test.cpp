@@ -28,12 +28,31 @@ TEST_F(WindowClass, BadRecordsAreRefused) {
         const char* what;
         WNDCLASSW record;
     } cases[] = {
-        {"no procedure", [] { auto c = classNamed(u"A"); c.lpfnWndProc = nullptr; return c; }()},
-        {"no name", [] { auto c = classNamed(nullptr); return c; }()},
+        {"no procedure",
+         [] {
+             auto c = classNamed(u"A");
+             c.lpfnWndProc = nullptr;
+             return c;
+         }()},
+        {"no name",
+         [] {
+             auto c = classNamed(nullptr);
+             return c;
+         }()},
         {"empty name", classNamed(u"")},
         {"name too long", classNamed(longName)},
-        {"negative window bytes", [] { auto c = classNamed(u"A"); c.cbWndExtra = -4; return c; }()},
-        {"negative class bytes", [] { auto c = classNamed(u"A"); c.cbClsExtra = -1; return c; }()},
+        {"negative window bytes",
+         [] {
+             auto c = classNamed(u"A");
+             c.cbWndExtra = -4;
+             return c;
+         }()},
+        {"negative class bytes",
+         [] {
+             auto c = classNamed(u"A");
+             c.cbClsExtra = -1;
+             return c;
+         }()},
     };
     for (auto& c : cases) {
         SetLastError(kSentinel);

@@ -23,9 +23,9 @@ TEST_F(WindowData, WordsByIndex) {
     struct Case {
         int index;
         bool valid;
-    } cases[] = {{GWL_USERDATA, true}, {GWL_ID, true}, {DWL_MSGRESULT, true}, {DWL_DLGPROC, true},
-                 {DWL_USER, true},     {12, false},    {2, false},           {-1, false},
-                 {-6, false},          {-8, false},    {1000, false}};
+    } cases[] = {{GWL_USERDATA, true}, {GWL_ID, true}, {DWL_MSGRESULT, true}, {DWL_DLGPROC, true}, {DWL_USER, true},
+                 {12, false},          {2, false},     {-1, false},           {-6, false},         {-8, false},
+                 {1000, false}};
     for (auto& c : cases) {
         SetLastError(kSentinel);
         LONG previous = SetWindowLongW(hwnd, c.index, 0x5A5A0000 + c.index);
@@ -72,8 +72,7 @@ TEST_F(WindowData, SubclassingThroughTheProcedureWord) {
     LONG asLong = GetWindowLongW(hwnd, GWL_WNDPROC);
     EXPECT_NE(asLong, 0);
     previousProc = reinterpret_cast<WNDPROC>(static_cast<LONG_PTR>(asLong));
-    LONG replaced = SetWindowLongW(hwnd, GWL_WNDPROC, static_cast<LONG>(
-                                                          GetWindowLongW(hwnd, GWL_WNDPROC)));
+    LONG replaced = SetWindowLongW(hwnd, GWL_WNDPROC, static_cast<LONG>(GetWindowLongW(hwnd, GWL_WNDPROC)));
     EXPECT_EQ(replaced, asLong);
     EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(RecordingProc));
 
@@ -149,9 +148,7 @@ TEST_F(WindowData, AnotherThreadReadsTheTextWithoutWaiting) {
     int length = -1;
     {
         // This thread is not pumping messages, yet the other thread gets the text.
-        DeviceThread other([&] {
-            length = GetWindowTextW(hwnd, seen, 16);
-        });
+        DeviceThread other([&] { length = GetWindowTextW(hwnd, seen, 16); });
     }
     EXPECT_EQ(length, 4);
     EXPECT_EQ(std::u16string(seen), u"mine");
@@ -191,8 +188,10 @@ TEST_F(WindowData, EnumerationAndFindingGoTopFirstAndIncludeHiddenWindows) {
         const WCHAR* cls;
         const WCHAR* title;
         HWND expected;
-    } cases[] = {{nullptr, u"second", second}, {u"recordingwindow", u"First", first},
-                 {kRecordingClass, nullptr, third}, {u"NoSuchClass", u"First", nullptr},
+    } cases[] = {{nullptr, u"second", second},
+                 {u"recordingwindow", u"First", first},
+                 {kRecordingClass, nullptr, third},
+                 {u"NoSuchClass", u"First", nullptr},
                  {nullptr, u"Fourth", nullptr}};
     for (auto& c : cases) EXPECT_EQ(FindWindowW(c.cls, c.title), c.expected);
 }

@@ -134,7 +134,7 @@ TEST_F(WindowLife, ParentsOwnersAndTheirRelations) {
     HWND owner = makeWindow(WS_POPUP);
     HWND child = makeWindow(WS_CHILD, owner, 7);
     HWND second = makeWindow(WS_CHILD, owner, 8);
-    HWND popup = makeWindow(WS_POPUP, child);  // a child as owner means its top-level window
+    HWND popup = makeWindow(WS_POPUP, child);               // a child as owner means its top-level window
     HWND overlapped = makeWindow(WS_OVERLAPPED, owner, 9);  // given a parent, it becomes a child
     ASSERT_TRUE(owner && child && second && popup && overlapped);
 

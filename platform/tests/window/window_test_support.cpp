@@ -26,10 +26,8 @@ bool ignored(UINT message) {
         case WM_GETTEXTLENGTH:
         case WM_GETICON:
         case WM_NCHITTEST:
-        case WM_NCPAINT:
-            return true;
-        default:
-            return false;
+        case WM_NCPAINT: return true;
+        default: return false;
     }
 }
 

@@ -19,7 +19,9 @@ namespace {
 
 namespace scene = test_scene;
 
-std::vector<uint8_t> dword(DWORD value) { return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}; }
+std::vector<uint8_t> dword(DWORD value) {
+    return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+}
 std::vector<uint8_t> bytesOf(const CAM_FORMAT& f) {
     const auto* p = reinterpret_cast<const uint8_t*>(&f);
     return {p, p + sizeof f};
@@ -55,8 +57,7 @@ std::optional<Rgb> plainBackground(int x, int y) {
 // Checks a picture of width × height against the scene seen through a window
 // of the sensor (sensor pixels), every 7th pixel across and down. pixelAt gives
 // the picture's colour; tolerance allows for lossy files.
-void expectScene(int width, int height, RECT window, const std::function<Rgb(int, int)>& pixelAt,
-                 int tolerance = 8) {
+void expectScene(int width, int height, RECT window, const std::function<Rgb(int, int)>& pixelAt, int tolerance = 8) {
     int compared = 0, wrong = 0;
     for (int row = 0; row < height; row += 7) {
         for (int column = 0; column < width; column += 7) {
@@ -70,9 +71,8 @@ void expectScene(int width, int height, RECT window, const std::function<Rgb(int
                 std::abs(got.b - expected->b) > tolerance) {
                 if (++wrong <= 3)
                     ADD_FAILURE() << "pixel (" << column << ", " << row << ") from sensor (" << x << ", " << y
-                                  << "): got " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                  << " expected " << int(expected->r) << "," << int(expected->g) << ","
-                                  << int(expected->b);
+                                  << "): got " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " expected "
+                                  << int(expected->r) << "," << int(expected->g) << "," << int(expected->b);
             }
         }
     }
@@ -133,19 +133,33 @@ TEST_F(CameraTest, AnswersEachRequestAndRecordsItsBytes) {
         {"item number missing", IOCTL_CAM_GET_SENSOR_INFO, {}, 4, ERROR_INVALID_PARAMETER, {}},
         {"preview format", IOCTL_CAM_SET_PREVIEW_FORMAT, bytesOf(zoomed), 0, ERROR_SUCCESS, {}},
         {"preview format, 40 bytes", IOCTL_CAM_SET_PREVIEW_FORMAT, shortFormat, 0, ERROR_INVALID_PARAMETER, {}},
-        {"preview window off the field", IOCTL_CAM_SET_PREVIEW_FORMAT, bytesOf(offField), 0, ERROR_INVALID_PARAMETER, {}},
+        {"preview window off the field",
+         IOCTL_CAM_SET_PREVIEW_FORMAT,
+         bytesOf(offField),
+         0,
+         ERROR_INVALID_PARAMETER,
+         {}},
         {"preview window empty", IOCTL_CAM_SET_PREVIEW_FORMAT, bytesOf(empty), 0, ERROR_INVALID_PARAMETER, {}},
         {"preview width 0", IOCTL_CAM_SET_PREVIEW_FORMAT, bytesOf(noSize), 0, ERROR_INVALID_PARAMETER, {}},
         {"colour space 3", IOCTL_CAM_SET_PREVIEW_FORMAT, bytesOf(rgbSpace3), 0, ERROR_INVALID_PARAMETER, {}},
-        {"preview of the whole sensor", IOCTL_CAM_SET_PREVIEW_FORMAT, bytesOf(wholeSensor), 0, ERROR_INVALID_PARAMETER, {}},
+        {"preview of the whole sensor",
+         IOCTL_CAM_SET_PREVIEW_FORMAT,
+         bytesOf(wholeSensor),
+         0,
+         ERROR_INVALID_PARAMETER,
+         {}},
         {"still of the whole sensor", IOCTL_CAM_SET_STILL_FORMAT, bytesOf(wholeSensor), 0, ERROR_SUCCESS, {}},
         {"frame busy 1", IOCTL_CAM_FRAME_BUSY, dword(1), 0, ERROR_SUCCESS, {}},
         {"frame busy 2", IOCTL_CAM_FRAME_BUSY, dword(2), 0, ERROR_INVALID_PARAMETER, {}},
         {"flash on", IOCTL_CAM_FLASH, dword(1), 0, ERROR_SUCCESS, {}},
         {"flash 3", IOCTL_CAM_FLASH, dword(3), 0, ERROR_INVALID_PARAMETER, {}},
         {"autofocus", IOCTL_CAM_AUTOFOCUS, {}, 0, ERROR_SUCCESS, {}},
-        {"JPEG before any still", IOCTL_CAM_SAVE_JPEG, std::vector<uint8_t>(sizeof(CAM_JPEG_REQUEST), 0), 0,
-         ERROR_INVALID_PARAMETER, {}},
+        {"JPEG before any still",
+         IOCTL_CAM_SAVE_JPEG,
+         std::vector<uint8_t>(sizeof(CAM_JPEG_REQUEST), 0),
+         0,
+         ERROR_INVALID_PARAMETER,
+         {}},
         {"capture end without a capture", IOCTL_CAM_CAPTURE_END, {}, 0, ERROR_SUCCESS, {}},
         {"function 5", CAM_IOCTL(5), {}, 0, ERROR_NOT_SUPPORTED, {}},
     };
@@ -291,20 +305,22 @@ TEST(FrameRender, PreviewRowsEqualTheScenePixelUnderEachCentre) {
         int width, height;
         uint32_t frame;
     };
-    const RenderCase cases[] = {{{0, 0, 1600, 1200}, 320, 240, 1},      {{0, 0, 1600, 1200}, 800, 600, 7},
+    const RenderCase cases[] = {{{0, 0, 1600, 1200}, 320, 240, 1},         {{0, 0, 1600, 1200}, 800, 600, 7},
                                 {{480, 360, 1120, 840}, 320, 240, 123456}, {{600, 370, 1000, 640}, 400, 270, 26},
-                                {{1500, 560, 1600, 640}, 250, 80, 64},    {{3, 5, 1597, 1195}, 97, 61, 999999}};
+                                {{1500, 560, 1600, 640}, 250, 80, 64},     {{3, 5, 1597, 1195}, 97, 61, 999999}};
     const auto scene = Scene::testScene();
     PreviewRenderer renderer;  // a stream of frames, each case a new window or size
     for (const RenderCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " from " << c.window.left << ", "
-                                        << c.window.top << ", frame " << c.frame);
+                                          << c.window.top << ", frame " << c.frame);
         std::vector<uint8_t> frame(size_t(c.width) * c.height * 2);
         renderRgb565(*scene, c.window, c.width, c.height, c.frame, frame);
         for (int row = 0; row < c.height; ++row)
             for (int column = 0; column < c.width; ++column) {
-                const Rgb colour = scene->at(c.window.sensorX(column, c.width), c.window.sensorY(row, c.height), c.frame);
-                ASSERT_EQ(pixel565(frame, c.width, column, row), platform::gdi::toRgb565(RGB(colour.r, colour.g, colour.b)))
+                const Rgb colour =
+                    scene->at(c.window.sensorX(column, c.width), c.window.sensorY(row, c.height), c.frame);
+                ASSERT_EQ(pixel565(frame, c.width, column, row),
+                          platform::gdi::toRgb565(RGB(colour.r, colour.g, colour.b)))
                     << "at " << column << ", " << row;
             }
         for (uint32_t next : {c.frame, c.frame + 1, c.frame + 40}) {
@@ -399,17 +415,20 @@ TEST_F(JpegTest, TheStillIsWrittenAtTheRequestedQuality) {
         ASSERT_TRUE(save(u"\\Nand\\shot.JPG", quality)) << lastError;
         std::string error;
         int firstLumaQuant = 0;
-        auto image = platform::com::decodeJpeg(readHostFile(storage.path() / "Nand" / "shot.JPG"), &error,
-                                               &firstLumaQuant);
+        auto image =
+            platform::com::decodeJpeg(readHostFile(storage.path() / "Nand" / "shot.JPG"), &error, &firstLumaQuant);
         ASSERT_TRUE(image) << error;
         EXPECT_EQ(int(image->width), w);
         EXPECT_EQ(int(image->height), h);
         EXPECT_EQ(firstLumaQuant, quant);
         if (quality == 90)
-            expectScene(w, h, {240, 180, 1360, 1020}, [&](int x, int y) {
-                const uint8_t* p = image->row(UINT(y)) + size_t(x) * 3;  // blue, green, red
-                return Rgb{p[2], p[1], p[0]};
-            }, 24);
+            expectScene(
+                w, h, {240, 180, 1360, 1020},
+                [&](int x, int y) {
+                    const uint8_t* p = image->row(UINT(y)) + size_t(x) * 3;  // blue, green, red
+                    return Rgb{p[2], p[1], p[0]};
+                },
+                24);
     }
     EXPECT_EQ(driver->status().jpegsWritten, 3u);
 }
@@ -428,7 +447,11 @@ TEST_F(JpegTest, ABadRequestWritesNoFile) {
         {"no name", [&] { return save(nullptr, 60); }, ERROR_INVALID_PARAMETER},
         {"name without end", [&] { return save(endless.c_str(), 60); }, ERROR_INVALID_PARAMETER},
         {"missing folder", [&] { return save(u"\\Nand\\Album\\bad.JPG", 60); }, ERROR_PATH_NOT_FOUND},
-        {"short record", [&] { CAM_JPEG_REQUEST r{}; return request(IOCTL_CAM_SAVE_JPEG, &r, sizeof r - 4); },
+        {"short record",
+         [&] {
+             CAM_JPEG_REQUEST r{};
+             return request(IOCTL_CAM_SAVE_JPEG, &r, sizeof r - 4);
+         },
          ERROR_INVALID_PARAMETER},
     };
     for (const auto& c : cases) {

@@ -31,8 +31,8 @@ static HRGN CreateDiscRgn(int nDiameter) {
     for (int y = 0; y < nDiameter; ++y) {
         int dy = 2 * y + 1 - nDiameter;  // in half pixels from the centre
         int nLeft = 0;
-        while (nLeft < nDiameter / 2 && (2 * nLeft + 1 - nDiameter) * (2 * nLeft + 1 - nDiameter) + dy * dy >
-                                            nDiameter * nDiameter)
+        while (nLeft < nDiameter / 2 &&
+               (2 * nLeft + 1 - nDiameter) * (2 * nLeft + 1 - nDiameter) + dy * dy > nDiameter * nDiameter)
             ++nLeft;
         HRGN hrgnRow = CreateRectRgn(nLeft, y, nDiameter - nLeft, y + 1);
         CombineRgn(hrgnDisc, hrgnDisc, hrgnRow, RGN_OR);
@@ -81,9 +81,7 @@ static INT_PTR CALLBACK ProofDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
         case WM_INITDIALOG:
             if (!OnInitDialog(hDlg)) EndDialog(hDlg, -1);
             return TRUE;
-        case WM_SIZE:
-            OnSize(hDlg, LOWORD(lParam), HIWORD(lParam));
-            return TRUE;
+        case WM_SIZE: OnSize(hDlg, LOWORD(lParam), HIWORD(lParam)); return TRUE;
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC:
             SetBkColor((HDC)wParam, RGB(255, 255, 255));
@@ -108,9 +106,7 @@ static INT_PTR CALLBACK ProofDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
                     if (HIWORD(wParam) == BN_CLICKED) OnDiscClicked(hDlg);
                     return TRUE;
                 case IDOK:
-                case IDCANCEL:
-                    EndDialog(hDlg, LOWORD(wParam));
-                    return TRUE;
+                case IDCANCEL: EndDialog(hDlg, LOWORD(wParam)); return TRUE;
             }
             break;
     }

@@ -10,12 +10,13 @@ std::vector<Command> batteryCommands() {
          .usage = "battery [MV]",
          .summary = "sets the main battery's voltage in millivolts; without MV shows it",
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             if (a.empty()) return c.terminal.batteryStatus();
-             auto millivolts = parseDword(a[0].text);
-             if (!millivolts) return Result::badArgument("\"" + a[0].text + "\" is not a voltage in millivolts");
-             return c.terminal.battery(*millivolts);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.empty()) return c.terminal.batteryStatus();
+                 auto millivolts = parseDword(a[0].text);
+                 if (!millivolts) return Result::badArgument("\"" + a[0].text + "\" is not a voltage in millivolts");
+                 return c.terminal.battery(*millivolts);
+             }},
         {.name = "battery fail",
          .usage = "battery fail",
          .summary = "makes the power-status query fail",

@@ -48,20 +48,22 @@ std::vector<Command> cameraCommands() {
                     "script's folder.",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             if (!a[0].quoted && a[0].text == "test") return c.terminal.cameraScene("test");
-             return c.terminal.cameraScene(c.hostPath(a[0].text).string());
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (!a[0].quoted && a[0].text == "test") return c.terminal.cameraScene("test");
+                 return c.terminal.cameraScene(c.hostPath(a[0].text).string());
+             }},
         {.name = "camera fps",
          .usage = "camera fps N",
          .summary = "preview frames per second of device time (1 to 120; 15 at boot)",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             auto fps = parseUnsigned(a[0].text);
-             if (!fps) return Result::badArgument("\"" + a[0].text + "\" is not a frame rate");
-             return c.terminal.cameraFps(*fps);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto fps = parseUnsigned(a[0].text);
+                 if (!fps) return Result::badArgument("\"" + a[0].text + "\" is not a frame rate");
+                 return c.terminal.cameraFps(*fps);
+             }},
         {.name = "camera fail",
          .usage = "camera fail WHAT|ok",
          .summary = "turns on one of the camera driver's failure switches (help camera fail lists them), or all off",
@@ -80,29 +82,31 @@ std::vector<Command> cameraCommands() {
          .minArgs = 2,
          .maxArgs = 3,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto index = parseUnsigned(a[0].text);
-             if (!index || *index == 0) return Result::failure("\"" + a[0].text + "\" is not an index from 1");
-             auto word = parseDword(a[1].text);
-             if (!word) return Result::failure("\"" + a[1].text + "\" is not a length word");
-             std::optional<DWORD> bytes;
-             if (a.size() > 2) {
-                 bytes = parseDword(a[2].text);
-                 if (!bytes) return Result::failure("\"" + a[2].text + "\" is not a count of bytes");
-             }
-             return c.terminal.expectCameraRead(*index, *word, bytes);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto index = parseUnsigned(a[0].text);
+                 if (!index || *index == 0) return Result::failure("\"" + a[0].text + "\" is not an index from 1");
+                 auto word = parseDword(a[1].text);
+                 if (!word) return Result::failure("\"" + a[1].text + "\" is not a length word");
+                 std::optional<DWORD> bytes;
+                 if (a.size() > 2) {
+                     bytes = parseDword(a[2].text);
+                     if (!bytes) return Result::failure("\"" + a[2].text + "\" is not a count of bytes");
+                 }
+                 return c.terminal.expectCameraRead(*index, *word, bytes);
+             }},
         {.name = "expect reads",
          .usage = "expect reads COUNT",
          .summary = "exactly COUNT reads of CAM1: since the last requests clear",
          .minArgs = 1,
          .maxArgs = 1,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto count = parseUnsigned(a[0].text);
-             if (!count) return Result::failure("\"" + a[0].text + "\" is not a count");
-             return c.terminal.expectCameraReads(*count);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto count = parseUnsigned(a[0].text);
+                 if (!count) return Result::failure("\"" + a[0].text + "\" is not a count");
+                 return c.terminal.expectCameraReads(*count);
+             }},
         {.name = "expect image",
          .usage = "expect image DEVPATH WxH [bmp|jpg]",
          .summary = "the file is a picture of that size that decodes as that format",
@@ -111,11 +115,12 @@ std::vector<Command> cameraCommands() {
          .minArgs = 2,
          .maxArgs = 3,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto size = parseSize(a[1].text);
-             if (!size) return Result::badArgument("\"" + a[1].text + "\" is not a size such as 640x480");
-             return c.terminal.expectImage(a[0].text, size->first, size->second, a.size() > 2 ? a[2].text : "");
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto size = parseSize(a[1].text);
+                 if (!size) return Result::badArgument("\"" + a[1].text + "\" is not a size such as 640x480");
+                 return c.terminal.expectImage(a[0].text, size->first, size->second, a.size() > 2 ? a[2].text : "");
+             }},
     };
 }
 

@@ -14,26 +14,26 @@
 
 namespace sim::commands {
 
-std::vector<Command> sessionCommands();   // help, echo, quit
-std::vector<Command> processCommands();   // start, ps, kill, wait, expect exit/running
-std::vector<Command> registryCommands();  // reg …, expect reg/no-reg
-std::vector<Command> fileCommands();      // file …, mkdir, expect file/no-file
-std::vector<Command> logCommands();       // log, log clear, expect log/log-order/no-log
-std::vector<Command> clockCommands();     // clock rate, clock set
-std::vector<Command> screenCommands();    // rotate, screenshot, windows, expect pixel
+std::vector<Command> sessionCommands();     // help, echo, quit
+std::vector<Command> processCommands();     // start, ps, kill, wait, expect exit/running
+std::vector<Command> registryCommands();    // reg …, expect reg/no-reg
+std::vector<Command> fileCommands();        // file …, mkdir, expect file/no-file
+std::vector<Command> logCommands();         // log, log clear, expect log/log-order/no-log
+std::vector<Command> clockCommands();       // clock rate, clock set
+std::vector<Command> screenCommands();      // rotate, screenshot, windows, expect pixel
 std::vector<Command> screencastCommands();  // record screen
-std::vector<Command> inputCommands();     // tap, press, release, click, key, input, expect injected
-std::vector<Command> windowCommands();    // wait window, close, expect window/control
-std::vector<Command> dialogCommands();    // answer, wait messagebox, expect messagebox/no-messagebox/cursor
-std::vector<Command> shellCommands();     // hotkeys, startmenu, sip, launched, expect sip/hotkey/launched/active
-std::vector<Command> cameraCommands();    // camera …, expect image
-std::vector<Command> camAppCommands();    // cam, expect result
-std::vector<Command> batteryCommands();   // battery, battery fail/ok
-std::vector<Command> radioCommands();     // radio …, radiokit, expect radio/radiocalls
-std::vector<Command> requestCommands();   // requests …, ndis, expect request/requests
-std::vector<Command> faultCommands();     // imaging, memory, reg fail, string missing
-std::vector<Command> recordCommands();    // record start, record stop
-std::vector<Command> inspectCommands();   // text, at, wait control, post, send, expect text/hotkeys
+std::vector<Command> inputCommands();       // tap, press, release, click, key, input, expect injected
+std::vector<Command> windowCommands();      // wait window, close, expect window/control
+std::vector<Command> dialogCommands();      // answer, wait messagebox, expect messagebox/no-messagebox/cursor
+std::vector<Command> shellCommands();       // hotkeys, startmenu, sip, launched, expect sip/hotkey/launched/active
+std::vector<Command> cameraCommands();      // camera …, expect image
+std::vector<Command> camAppCommands();      // cam, expect result
+std::vector<Command> batteryCommands();     // battery, battery fail/ok
+std::vector<Command> radioCommands();       // radio …, radiokit, expect radio/radiocalls
+std::vector<Command> requestCommands();     // requests …, ndis, expect request/requests
+std::vector<Command> faultCommands();       // imaging, memory, reg fail, string missing
+std::vector<Command> recordCommands();      // record start, record stop
+std::vector<Command> inspectCommands();     // text, at, wait control, post, send, expect text/hotkeys
 
 // Helpers the groups share.
 std::vector<std::string> textsOf(Args args);

@@ -16,8 +16,9 @@ Result runExpectMessageBox(CommandContext& c, Args a) {
         } else if (a[i].text == "buttons" && !a[i].quoted && !buttons) {
             buttons = parseButtonSet(a[i + 1].text);
             if (!buttons)
-                return Result::badArgument("\"" + a[i + 1].text +
-                                       "\" is not one of ok, okcancel, yesno, yesnocancel, retrycancel, abortretryignore");
+                return Result::badArgument(
+                    "\"" + a[i + 1].text +
+                    "\" is not one of ok, okcancel, yesno, yesnocancel, retrycancel, abortretryignore");
         } else {
             return Result::badArgument("\"" + a[i].text + "\" is neither caption nor buttons");
         }
@@ -35,26 +36,29 @@ std::vector<Command> dialogCommands() {
          .details = "Fails as well when the box has no such button or still shows afterwards.",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             auto button = parseButton(a[0].text);
-             if (!button)
-                 return Result::badArgument("\"" + a[0].text + "\" is not one of ok, yes, no, cancel, retry, abort, ignore");
-             return c.terminal.answer(*button);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto button = parseButton(a[0].text);
+                 if (!button)
+                     return Result::badArgument("\"" + a[0].text +
+                                                "\" is not one of ok, yes, no, cancel, retry, abort, ignore");
+                 return c.terminal.answer(*button);
+             }},
         {.name = "wait messagebox",
          .usage = "wait messagebox [TIMEOUT]",
          .summary = "waits until a message box shows (TIMEOUT in device ms)",
          .details = "Without TIMEOUT it waits 10 s of real time or 10000 device ms, whichever is longer.",
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             std::optional<uint64_t> timeout;
-             if (a.size() == 1) {
-                 Result error;
-                 timeout = timeoutArg(a, 0, 0, error);
-                 if (!timeout) return error;
-             }
-             return c.terminal.waitMessageBox(timeout);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 std::optional<uint64_t> timeout;
+                 if (a.size() == 1) {
+                     Result error;
+                     timeout = timeoutArg(a, 0, 0, error);
+                     if (!timeout) return error;
+                 }
+                 return c.terminal.waitMessageBox(timeout);
+             }},
         {.name = "expect messagebox",
          .usage = "expect messagebox TEXT [caption CAPTION] [buttons SET]",
          .summary = "the top-most message box shows TEXT, and the CAPTION and buttons when given",
@@ -76,11 +80,12 @@ std::vector<Command> dialogCommands() {
          .minArgs = 1,
          .maxArgs = 1,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto cursor = parseCursor(a[0].text);
-             if (!cursor) return Result::badArgument("\"" + a[0].text + "\" is not one of wait, arrow, none");
-             return c.terminal.expectCursor(*cursor);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto cursor = parseCursor(a[0].text);
+                 if (!cursor) return Result::badArgument("\"" + a[0].text + "\" is not one of wait, arrow, none");
+                 return c.terminal.expectCursor(*cursor);
+             }},
         {.name = "expect dialog-result",
          .usage = "expect dialog-result TITLE VALUE",
          .summary = "the modal dialog titled TITLE that ended last returned VALUE to its program",
@@ -89,13 +94,14 @@ std::vector<Command> dialogCommands() {
          .minArgs = 2,
          .maxArgs = 2,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             const std::string& text = a[1].text;
-             char* end = nullptr;
-             const long value = std::strtol(text.c_str(), &end, 0);
-             if (text.empty() || *end != 0) return Result::failure("\"" + text + "\" is not a number");
-             return c.terminal.expectDialogResult(a[0].text, value);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 const std::string& text = a[1].text;
+                 char* end = nullptr;
+                 const long value = std::strtol(text.c_str(), &end, 0);
+                 if (text.empty() || *end != 0) return Result::failure("\"" + text + "\" is not a number");
+                 return c.terminal.expectDialogResult(a[0].text, value);
+             }},
     };
 }
 

@@ -73,29 +73,31 @@ std::vector<Command> faultCommands() {
                     "open KEY: RegOpenKeyExW of KEY returns error 5. The key must exist; deleting it\n"
                     "drops its switch.",
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             if (a.empty()) return c.terminal.regFailures();
-             const std::string& what = a[0].text;
-             if (what == "ok" && a.size() == 1) return c.terminal.regFailOk();
-             if ((what == "enum" || what == "open") && a.size() == 2)
-                 return c.terminal.regFail(what == "enum" ? platform::registry::KeyFault::Enumerate
-                                                          : platform::registry::KeyFault::Open,
-                                           a[1].text);
-             return Result::failure("expected reg fail enum KEY, reg fail open KEY or reg fail ok");
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.empty()) return c.terminal.regFailures();
+                 const std::string& what = a[0].text;
+                 if (what == "ok" && a.size() == 1) return c.terminal.regFailOk();
+                 if ((what == "enum" || what == "open") && a.size() == 2)
+                     return c.terminal.regFail(what == "enum" ? platform::registry::KeyFault::Enumerate
+                                                              : platform::registry::KeyFault::Open,
+                                               a[1].text);
+                 return Result::failure("expected reg fail enum KEY, reg fail open KEY or reg fail ok");
+             }},
         {.name = "string missing",
          .usage = "string missing [PROGRAM ID]",
          .summary = "string ID is missing from PROGRAM's resources (LoadStringW fails); alone: lists them",
          .details = "Every process of the program, also one started later, finds no string ID:\n"
                     "LoadStringW returns 0 with error 1814 (ERROR_RESOURCE_NAME_NOT_FOUND).",
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             if (a.empty()) return c.terminal.missingStrings();
-             if (a.size() != 2) return Result::failure("expected string missing PROGRAM ID");
-             auto id = parseUnsigned(a[1].text, 0xFFFF);
-             if (!id) return Result::failure("\"" + a[1].text + "\" is not a string id (0 to 65535)");
-             return c.terminal.stringMissing(a[0].text, static_cast<UINT>(*id));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.empty()) return c.terminal.missingStrings();
+                 if (a.size() != 2) return Result::failure("expected string missing PROGRAM ID");
+                 auto id = parseUnsigned(a[1].text, 0xFFFF);
+                 if (!id) return Result::failure("\"" + a[1].text + "\" is not a string id (0 to 65535)");
+                 return c.terminal.stringMissing(a[0].text, static_cast<UINT>(*id));
+             }},
         {.name = "string ok",
          .usage = "string ok",
          .summary = "every program finds all its strings again",

@@ -58,18 +58,19 @@ std::vector<Command> inputCommands() {
          .details = "TITLE is a window's title or class:NAME. X Y count from the control's top left corner.",
          .minArgs = 2,
          .maxArgs = 4,
-         .run = [](CommandContext& c, Args a) {
-             if (a.size() == 3) return Result::failure("a point inside the control needs both X and Y");
-             Result error;
-             auto id = controlIdArg(a[1], error);
-             if (!id) return error;
-             std::optional<POINT> at;
-             if (a.size() == 4) {
-                 at = pointArgs(a, 2, error);
-                 if (!at) return error;
-             }
-             return c.terminal.click(WindowSelector::parse(a[0].text), *id, at);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.size() == 3) return Result::failure("a point inside the control needs both X and Y");
+                 Result error;
+                 auto id = controlIdArg(a[1], error);
+                 if (!id) return error;
+                 std::optional<POINT> at;
+                 if (a.size() == 4) {
+                     at = pointArgs(a, 2, error);
+                     if (!at) return error;
+                 }
+                 return c.terminal.click(WindowSelector::parse(a[0].text), *id, at);
+             }},
         {.name = "key",
          .usage = "key VK[+VK…] [down|up]",
          .summary = "presses a hardware key (down, then up), or keys held together (A+B), or only down or up",
@@ -109,11 +110,12 @@ std::vector<Command> inputCommands() {
                     "silent. `none` for no event. It may be quoted or not.",
          .minArgs = 1,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             std::string keyLog;
-             for (const auto& word : a) keyLog += (keyLog.empty() ? "" : " ") + word.text;
-             return c.terminal.expectInjected(keyLog);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 std::string keyLog;
+                 for (const auto& word : a) keyLog += (keyLog.empty() ? "" : " ") + word.text;
+                 return c.terminal.expectInjected(keyLog);
+             }},
     };
 }
 

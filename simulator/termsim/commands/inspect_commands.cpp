@@ -10,8 +10,7 @@ namespace {
 // post and send: TITLE MESSAGE WPARAM LPARAM.
 Result runMessage(CommandContext& c, Args a, bool send) {
     auto message = parseMessage(a[1].text);
-    if (!message)
-        return Result::badArgument("\"" + a[1].text + "\" is not a message (WM_CLOSE, WM_USER+1, 0x10, …)");
+    if (!message) return Result::badArgument("\"" + a[1].text + "\" is not a message (WM_CLOSE, WM_USER+1, 0x10, …)");
     auto wParam = parseUnsigned(a[2].text, UINT32_MAX);
     if (!wParam) return Result::badArgument("\"" + a[2].text + "\" is not a 32-bit WPARAM");
     auto lParam = parseUnsigned(a[3].text, UINT32_MAX);
@@ -38,62 +37,67 @@ std::vector<Command> inspectCommands() {
          .summary = "prints the text of the window TITLE, or of its control ID",
          .minArgs = 1,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             std::optional<UINT_PTR> id;
-             if (a.size() == 2) {
-                 Result error;
-                 id = controlIdArg(a[1], error);
-                 if (!id) return error;
-             }
-             return c.terminal.text(WindowSelector::parse(a[0].text), id);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 std::optional<UINT_PTR> id;
+                 if (a.size() == 2) {
+                     Result error;
+                     id = controlIdArg(a[1], error);
+                     if (!id) return error;
+                 }
+                 return c.terminal.text(WindowSelector::parse(a[0].text), id);
+             }},
         {.name = "expect text",
          .usage = "expect text TITLE [ID] TEXT",
          .summary = "the window TITLE, or its control ID, has exactly the text TEXT",
          .minArgs = 2,
          .maxArgs = 3,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             std::optional<UINT_PTR> id;
-             if (a.size() == 3) {
-                 Result error;
-                 id = controlIdArg(a[1], error);
-                 if (!id) return error;
-             }
-             return c.terminal.expectText(WindowSelector::parse(a[0].text), id, a.back().text);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 std::optional<UINT_PTR> id;
+                 if (a.size() == 3) {
+                     Result error;
+                     id = controlIdArg(a[1], error);
+                     if (!id) return error;
+                 }
+                 return c.terminal.expectText(WindowSelector::parse(a[0].text), id, a.back().text);
+             }},
         {.name = "wait control",
          .usage = "wait control TITLE ID visible|hidden|enabled|disabled|focus [TIMEOUT]",
          .summary = "waits until the control ID of the window TITLE is in that state (TIMEOUT in device ms)",
          .details = "Without TIMEOUT it waits 10 s of real time or 10000 device ms, whichever is longer.",
          .minArgs = 3,
          .maxArgs = 4,
-         .run = [](CommandContext& c, Args a) {
-             Result error;
-             auto id = controlIdArg(a[1], error);
-             if (!id) return error;
-             auto state = parseControlState(a[2].text);
-             if (!state)
-                 return Result::badArgument("\"" + a[2].text + "\" is not one of visible, hidden, enabled, disabled, focus");
-             std::optional<uint64_t> timeout;
-             if (a.size() == 4) {
-                 timeout = timeoutArg(a, 3, 0, error);
-                 if (!timeout) return error;
-             }
-             return c.terminal.waitControl(WindowSelector::parse(a[0].text), *id, *state, timeout);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 Result error;
+                 auto id = controlIdArg(a[1], error);
+                 if (!id) return error;
+                 auto state = parseControlState(a[2].text);
+                 if (!state)
+                     return Result::badArgument("\"" + a[2].text +
+                                                "\" is not one of visible, hidden, enabled, disabled, focus");
+                 std::optional<uint64_t> timeout;
+                 if (a.size() == 4) {
+                     timeout = timeoutArg(a, 3, 0, error);
+                     if (!timeout) return error;
+                 }
+                 return c.terminal.waitControl(WindowSelector::parse(a[0].text), *id, *state, timeout);
+             }},
         {.name = "at",
          .usage = "at X Y",
          .summary = "the window under the screen point and its controls down to the one that takes it",
          .details = "A line each: handle, class, title in quotes, the control's id, the process id and name.",
          .minArgs = 2,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             Result error;
-             auto point = pointArgs(a, 0, error);
-             if (!point) return error;
-             return c.terminal.at(static_cast<int>(point->x), static_cast<int>(point->y));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 Result error;
+                 auto point = pointArgs(a, 0, error);
+                 if (!point) return error;
+                 return c.terminal.at(static_cast<int>(point->x), static_cast<int>(point->y));
+             }},
         {.name = "post",
          .usage = "post TITLE MESSAGE WPARAM LPARAM",
          .summary = "posts a message to the window TITLE, as another program would",
@@ -105,8 +109,8 @@ std::vector<Command> inspectCommands() {
          .usage = "send TITLE MESSAGE WPARAM LPARAM",
          .summary = "sends a message to the window TITLE and prints what it returned",
          .details = std::string(kMessageDetails) +
-                    "\nA send that has not returned once the device is idle (a message box waits)\n"
-                    "fails and returns later.",
+             "\nA send that has not returned once the device is idle (a message box waits)\n"
+             "fails and returns later.",
          .minArgs = 4,
          .maxArgs = 4,
          .run = [](CommandContext& c, Args a) { return runMessage(c, a, true); }},
@@ -116,11 +120,13 @@ std::vector<Command> inspectCommands() {
          .minArgs = 1,
          .maxArgs = 2,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             if (a[0].quoted || a[0].text != "none") return Result::badArgument("\"" + a[0].text + "\" is not none");
-             if (a.size() == 2) return c.terminal.expectNoHotkeys(a[1].text);
-             return c.terminal.expectNoHotkeys();
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a[0].quoted || a[0].text != "none")
+                     return Result::badArgument("\"" + a[0].text + "\" is not none");
+                 if (a.size() == 2) return c.terminal.expectNoHotkeys(a[1].text);
+                 return c.terminal.expectNoHotkeys();
+             }},
     };
 }
 

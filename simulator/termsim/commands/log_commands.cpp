@@ -12,8 +12,8 @@ std::optional<LogQuery> logQuery(Args a, bool allowLast, Result& error) {
     LogQuery query;
     bool haveText = false;
     for (size_t i = 0; i < a.size(); ++i) {
-        const bool keyword = !a[i].quoted && (a[i].text == "from" || a[i].text == "matching" ||
-                                             (allowLast && a[i].text == "last"));
+        const bool keyword =
+            !a[i].quoted && (a[i].text == "from" || a[i].text == "matching" || (allowLast && a[i].text == "last"));
         if (!keyword) {
             if (haveText) {
                 error = Result::badArgument("\"" + a[i].text + "\": one TEXT only (quote a text with blanks)");
@@ -61,26 +61,31 @@ std::vector<Command> logCommands() {
                     "last N of the lines chosen. To show lines containing a keyword (clear, from,\n"
                     "follow), quote it: log \"clear\".",
          .maxArgs = 7,
-         .run = [](CommandContext& c, Args a) {
-             Result error;
-             auto query = logQuery(a, true, error);
-             return query ? c.terminal.log(*query) : error;
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 Result error;
+                 auto query = logQuery(a, true, error);
+                 return query ? c.terminal.log(*query) : error;
+             }},
         {.name = "log follow",
          .usage = "log follow [TEXT] [from PROGRAM] [matching REGEX]",
          .summary = "in the console: shows the log's new lines as they come until a key is pressed",
          .details = "Chooses lines as log does. Ctrl-C ends it as well. Scripts cannot follow.",
          .maxArgs = 5,
-         .run = [](CommandContext& c, Args a) {
-             if (!c.keyPressed) return Result::badArgument("log follow needs the interactive console");
-             Result error;
-             auto query = logQuery(a, false, error);
-             if (!query) return error;
-             if (c.out) *c.out << "following the log; press a key to stop" << std::endl;
-             return c.terminal.logFollow(
-                 *query, [&](const std::string& line) { if (c.out) *c.out << line << std::endl; },
-                 [&] { return c.keyPressed(); });
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (!c.keyPressed) return Result::badArgument("log follow needs the interactive console");
+                 Result error;
+                 auto query = logQuery(a, false, error);
+                 if (!query) return error;
+                 if (c.out) *c.out << "following the log; press a key to stop" << std::endl;
+                 return c.terminal.logFollow(
+                     *query,
+                     [&](const std::string& line) {
+                         if (c.out) *c.out << line << std::endl;
+                     },
+                     [&] { return c.keyPressed(); });
+             }},
         {.name = "log clear",
          .usage = "log clear",
          .summary = "empties the debug log",

@@ -19,18 +19,20 @@ std::vector<Command> recordCommands() {
                     "follows a line that left the device busy. `termsim run FILE` replays it.",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             if (!c.recorder) return noRecorder();
-             return c.recorder->start(c.hostPath(a[0].text));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (!c.recorder) return noRecorder();
+                 return c.recorder->start(c.hostPath(a[0].text));
+             }},
         {.name = "record stop",
          .usage = "record stop",
          .summary = "ends the recording and says how many lines it wrote",
          .maxArgs = 0,
-         .run = [](CommandContext& c, Args) {
-             if (!c.recorder) return noRecorder();
-             return c.recorder->stop();
-         }},
+         .run =
+             [](CommandContext& c, Args) {
+                 if (!c.recorder) return noRecorder();
+                 return c.recorder->stop();
+             }},
     };
 }
 

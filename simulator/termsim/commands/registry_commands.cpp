@@ -31,35 +31,37 @@ std::vector<Command> registryCommands() {
          .details = std::string(kKeyForms) + "\n--utf8 writes UTF-8 without a byte order mark.",
          .minArgs = 2,
          .maxArgs = 3,
-         .run = [](CommandContext& c, Args a) {
-             auto encoding = Terminal::RegFileEncoding::Utf16;
-             if (a.size() == 3) {
-                 if (a[2].quoted || a[2].text != "--utf8")
-                     return Result::badArgument("\"" + a[2].text + "\" is not --utf8");
-                 encoding = Terminal::RegFileEncoding::Utf8;
-             }
-             return c.terminal.regExport(a[0].text, c.hostPath(a[1].text), encoding);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto encoding = Terminal::RegFileEncoding::Utf16;
+                 if (a.size() == 3) {
+                     if (a[2].quoted || a[2].text != "--utf8")
+                         return Result::badArgument("\"" + a[2].text + "\" is not --utf8");
+                     encoding = Terminal::RegFileEncoding::Utf8;
+                 }
+                 return c.terminal.regExport(a[0].text, c.hostPath(a[1].text), encoding);
+             }},
         {.name = "reg ls",
          .usage = "reg ls KEY [/s]",
          .summary = "lists the key's values (type and data) and subkeys; /s every key below it too",
          .details = std::string(kKeyForms) +
-                    "\nA value reads as reg get shows it; a subkey ends with \\. With /s each key\n"
-                    "below follows with its full path and its values.",
+             "\nA value reads as reg get shows it; a subkey ends with \\. With /s each key\n"
+             "below follows with its full path and its values.",
          .minArgs = 1,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             if (a.size() == 2 && (a[1].quoted || (a[1].text != "/s" && a[1].text != "/S")))
-                 return Result::badArgument("\"" + a[1].text + "\" is not /s");
-             return c.terminal.regList(a[0].text, a.size() == 2);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.size() == 2 && (a[1].quoted || (a[1].text != "/s" && a[1].text != "/S")))
+                     return Result::badArgument("\"" + a[1].text + "\" is not /s");
+                 return c.terminal.regList(a[0].text, a.size() == 2);
+             }},
         {.name = "reg set",
          .usage = "reg set KEY NAME dword|sz|expand_sz|multi_sz|binary DATA…",
          .summary = "sets a value, creating the key and its parents as needed",
          .details = std::string(kKeyForms) +
-                    "\nDATA: dword a number (42, 0x2A); sz and expand_sz one text (quote blanks);\n"
-                    "multi_sz one word per string (none for an empty list); binary hex bytes\n"
-                    "(01 ff 3a, 01,ff,3a or 01ff3a).",
+             "\nDATA: dword a number (42, 0x2A); sz and expand_sz one text (quote blanks);\n"
+             "multi_sz one word per string (none for an empty list); binary hex bytes\n"
+             "(01 ff 3a, 01,ff,3a or 01ff3a).",
          .minArgs = 3,
          .run = regSet},
         {.name = "reg get",
@@ -75,21 +77,21 @@ std::vector<Command> registryCommands() {
          .details = kKeyForms,
          .minArgs = 1,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             if (a.size() == 1) return c.terminal.regDelete(a[0].text);
-             return c.terminal.regDelete(a[0].text, valueName(a[1]));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.size() == 1) return c.terminal.regDelete(a[0].text);
+                 return c.terminal.regDelete(a[0].text, valueName(a[1]));
+             }},
         {.name = "expect reg",
          .usage = "expect reg KEY NAME VALUE…",
          .summary = "the value is there and holds VALUE, read by the value's type",
          .details = std::string(kKeyForms) +
-                    "\nA dword compares as a number (decimal or 0x hex), a text exactly, a multi_sz\n"
-                    "string by string (one word each), anything else as hex bytes.",
+             "\nA dword compares as a number (decimal or 0x hex), a text exactly, a multi_sz\n"
+             "string by string (one word each), anything else as hex bytes.",
          .minArgs = 2,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             return c.terminal.expectReg(a[0].text, valueName(a[1]), textsOf(a.subspan(2)));
-         }},
+         .run = [](CommandContext& c,
+                   Args a) { return c.terminal.expectReg(a[0].text, valueName(a[1]), textsOf(a.subspan(2))); }},
         {.name = "expect no-reg",
          .usage = "expect no-reg KEY [NAME]",
          .summary = "the key (or its value NAME) is not there",
@@ -97,10 +99,11 @@ std::vector<Command> registryCommands() {
          .minArgs = 1,
          .maxArgs = 2,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             if (a.size() == 1) return c.terminal.expectNoReg(a[0].text);
-             return c.terminal.expectNoReg(a[0].text, valueName(a[1]));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.size() == 1) return c.terminal.expectNoReg(a[0].text);
+                 return c.terminal.expectNoReg(a[0].text, valueName(a[1]));
+             }},
     };
 }
 

@@ -26,14 +26,15 @@ std::vector<Command> requestCommands() {
          .summary = "removes NDS0: or puts it back; makes its requests fail or succeed",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             const std::string& what = a[0].text;
-             if (what == "absent") return c.terminal.ndisPresent(false);
-             if (what == "present") return c.terminal.ndisPresent(true);
-             if (what == "fail") return c.terminal.ndisFails(true);
-             if (what == "ok") return c.terminal.ndisFails(false);
-             return Result::badArgument("\"" + what + "\" is none of absent, present, fail, ok");
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 const std::string& what = a[0].text;
+                 if (what == "absent") return c.terminal.ndisPresent(false);
+                 if (what == "present") return c.terminal.ndisPresent(true);
+                 if (what == "fail") return c.terminal.ndisFails(true);
+                 if (what == "ok") return c.terminal.ndisFails(false);
+                 return Result::badArgument("\"" + what + "\" is none of absent, present, fail, ok");
+             }},
         {.name = "expect request",
          .usage = "expect request DEVICE INDEX CODE [HEX-INPUT]",
          .summary = "the INDEX-th request since the last clear (from 1) has CODE and exactly HEX-INPUT",
@@ -41,29 +42,31 @@ std::vector<Command> requestCommands() {
                     "to check the code only.",
          .minArgs = 3,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto index = parseUnsigned(a[1].text);
-             if (!index || *index == 0) return Result::badArgument("\"" + a[1].text + "\" is not an index from 1");
-             auto code = parseDword(a[2].text);
-             if (!code) return Result::badArgument("\"" + a[2].text + "\" is not a control code");
-             std::optional<std::vector<BYTE>> input;
-             if (a.size() > 3) {
-                 input = parseHexBytes(textsOf(a.subspan(3)));
-                 if (!input) return Result::failure("the input is not hex bytes");
-             }
-             return c.terminal.expectRequest(a[0].text, *index, *code, input);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto index = parseUnsigned(a[1].text);
+                 if (!index || *index == 0) return Result::badArgument("\"" + a[1].text + "\" is not an index from 1");
+                 auto code = parseDword(a[2].text);
+                 if (!code) return Result::badArgument("\"" + a[2].text + "\" is not a control code");
+                 std::optional<std::vector<BYTE>> input;
+                 if (a.size() > 3) {
+                     input = parseHexBytes(textsOf(a.subspan(3)));
+                     if (!input) return Result::failure("the input is not hex bytes");
+                 }
+                 return c.terminal.expectRequest(a[0].text, *index, *code, input);
+             }},
         {.name = "expect requests",
          .usage = "expect requests DEVICE COUNT",
          .summary = "DEVICE received exactly COUNT requests since the last clear",
          .minArgs = 2,
          .maxArgs = 2,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto count = parseUnsigned(a[1].text);
-             if (!count) return Result::badArgument("\"" + a[1].text + "\" is not a count");
-             return c.terminal.expectRequests(a[0].text, *count);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto count = parseUnsigned(a[1].text);
+                 if (!count) return Result::badArgument("\"" + a[1].text + "\" is not a count");
+                 return c.terminal.expectRequests(a[0].text, *count);
+             }},
     };
 }
 

@@ -13,11 +13,12 @@ std::vector<Command> screenCommands() {
                     "WM_SETTINGCHANGE.",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             auto angle = parseUnsigned(a[0].text, 360);
-             if (!angle) return Result::badArgument("\"" + a[0].text + "\" is not an angle");
-             return c.terminal.rotate(static_cast<int>(*angle));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto angle = parseUnsigned(a[0].text, 360);
+                 if (!angle) return Result::badArgument("\"" + a[0].text + "\" is not an angle");
+                 return c.terminal.rotate(static_cast<int>(*angle));
+             }},
         {.name = "screenshot",
          .usage = "screenshot FILE.png [TITLE]",
          .summary = "writes a PNG of the screen, or of the window TITLE as it shows",
@@ -25,11 +26,12 @@ std::vector<Command> screenCommands() {
                     "FILE must end in .png. A screenshot that fails leaves an existing FILE as it was.",
          .minArgs = 1,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             std::optional<WindowSelector> window;
-             if (a.size() == 2) window = WindowSelector::parse(a[1].text);
-             return c.terminal.screenshot(c.hostPath(a[0].text), window);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 std::optional<WindowSelector> window;
+                 if (a.size() == 2) window = WindowSelector::parse(a[1].text);
+                 return c.terminal.screenshot(c.hostPath(a[0].text), window);
+             }},
         {.name = "windows",
          .usage = "windows",
          .summary = "lists the window tree: handle, class, title, style, states, rectangle, owner, process",
@@ -43,14 +45,15 @@ std::vector<Command> screenCommands() {
          .minArgs = 3,
          .maxArgs = 3,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             Result error;
-             auto point = pointArgs(a, 0, error);
-             if (!point) return error;
-             auto color = parseColor(a[2].text);
-             if (!color) return Result::badArgument("\"" + a[2].text + "\" is not a colour RRGGBB");
-             return c.terminal.expectPixel(static_cast<int>(point->x), static_cast<int>(point->y), *color);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 Result error;
+                 auto point = pointArgs(a, 0, error);
+                 if (!point) return error;
+                 auto color = parseColor(a[2].text);
+                 if (!color) return Result::badArgument("\"" + a[2].text + "\" is not a colour RRGGBB");
+                 return c.terminal.expectPixel(static_cast<int>(point->x), static_cast<int>(point->y), *color);
+             }},
     };
 }
 

@@ -27,20 +27,22 @@ std::vector<Command> screencastCommands() {
                     "script's folder; missing folders are made. One recording at a time.",
          .minArgs = 1,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             if (a[0].text == "stop" && !a[0].quoted) {
-                 if (a.size() > 1) return Result::failure("usage: record screen stop");
-                 return c.terminal.recordScreenStop();
-             }
-             std::optional<uint64_t> limitMs;
-             if (a.size() == 2) {
-                 auto seconds = parsePositive(a[1].text);
-                 if (!seconds || *seconds > kMaxRecordingSeconds)
-                     return Result::failure("\"" + a[1].text + "\" is not a number of seconds (above 0, at most a day)");
-                 limitMs = static_cast<uint64_t>(std::llround(*seconds * 1000));
-             }
-             return c.terminal.recordScreen(c.hostPath(a[0].text), limitMs);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a[0].text == "stop" && !a[0].quoted) {
+                     if (a.size() > 1) return Result::failure("usage: record screen stop");
+                     return c.terminal.recordScreenStop();
+                 }
+                 std::optional<uint64_t> limitMs;
+                 if (a.size() == 2) {
+                     auto seconds = parsePositive(a[1].text);
+                     if (!seconds || *seconds > kMaxRecordingSeconds)
+                         return Result::failure("\"" + a[1].text +
+                                                "\" is not a number of seconds (above 0, at most a day)");
+                     limitMs = static_cast<uint64_t>(std::llround(*seconds * 1000));
+                 }
+                 return c.terminal.recordScreen(c.hostPath(a[0].text), limitMs);
+             }},
     };
 }
 

@@ -6,7 +6,9 @@
 namespace sim::commands {
 namespace {
 
-Result notAKey(const std::string& text) { return Result::badArgument("\"" + text + "\" is not a key code (1 to 0xFE)"); }
+Result notAKey(const std::string& text) {
+    return Result::badArgument("\"" + text + "\" is not a key code (1 to 0xFE)");
+}
 
 // "on"/"off", "open"/"close", "show"/"hide": the first word of the pair is true.
 std::optional<bool> choice(const std::string& text, const char* yes, const char* no) {
@@ -33,11 +35,12 @@ std::vector<Command> shellCommands() {
          .summary = "opens or closes the shell's Start menu",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             auto open = choice(a[0].text, "open", "close");
-             if (!open) return notOneOf(a[0].text, "open", "close");
-             return c.terminal.startMenu(*open);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto open = choice(a[0].text, "open", "close");
+                 if (!open) return notOneOf(a[0].text, "open", "close");
+                 return c.terminal.startMenu(*open);
+             }},
         {.name = "activate",
          .usage = "activate TITLE",
          .summary = "brings a running program's window to the front, as the shell's task list does",
@@ -51,22 +54,24 @@ std::vector<Command> shellCommands() {
          .summary = "shows or hides the input panel, as SipShowIM does",
          .minArgs = 1,
          .maxArgs = 1,
-         .run = [](CommandContext& c, Args a) {
-             auto show = choice(a[0].text, "show", "hide");
-             if (!show) return notOneOf(a[0].text, "show", "hide");
-             return c.terminal.sip(*show);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto show = choice(a[0].text, "show", "hide");
+                 if (!show) return notOneOf(a[0].text, "show", "hide");
+                 return c.terminal.sip(*show);
+             }},
         {.name = "expect sip",
          .usage = "expect sip on|off",
          .summary = "the input panel shows (on) or not (off)",
          .minArgs = 1,
          .maxArgs = 1,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto on = choice(a[0].text, "on", "off");
-             if (!on) return notOneOf(a[0].text, "on", "off");
-             return c.terminal.expectSip(*on);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto on = choice(a[0].text, "on", "off");
+                 if (!on) return notOneOf(a[0].text, "on", "off");
+                 return c.terminal.expectSip(*on);
+             }},
         {.name = "expect hotkey",
          .usage = "expect hotkey VK [MODS] registered|unregistered [by PROGRAM]",
          .summary = "a hotkey of key VK is registered, or none is",
@@ -76,28 +81,29 @@ std::vector<Command> shellCommands() {
          .minArgs = 2,
          .maxArgs = 5,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto vk = parseUnsigned(a[0].text, 0xFE);
-             if (!vk || *vk == 0) return notAKey(a[0].text);
-             size_t at = 1;
-             std::optional<UINT> modifiers;
-             if (a[at].text != "registered" && a[at].text != "unregistered") {
-                 modifiers = parseModifiers(a[at].text);
-                 if (!modifiers) return Result::badArgument("\"" + a[at].text + "\" is not a set of modifiers");
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto vk = parseUnsigned(a[0].text, 0xFE);
+                 if (!vk || *vk == 0) return notAKey(a[0].text);
+                 size_t at = 1;
+                 std::optional<UINT> modifiers;
+                 if (a[at].text != "registered" && a[at].text != "unregistered") {
+                     modifiers = parseModifiers(a[at].text);
+                     if (!modifiers) return Result::badArgument("\"" + a[at].text + "\" is not a set of modifiers");
+                     ++at;
+                 }
+                 if (at >= a.size()) return Result::failure("registered or unregistered is missing");
+                 auto registered = choice(a[at].text, "registered", "unregistered");
+                 if (!registered) return notOneOf(a[at].text, "registered", "unregistered");
                  ++at;
-             }
-             if (at >= a.size()) return Result::failure("registered or unregistered is missing");
-             auto registered = choice(a[at].text, "registered", "unregistered");
-             if (!registered) return notOneOf(a[at].text, "registered", "unregistered");
-             ++at;
-             std::optional<std::string_view> program;
-             if (at < a.size()) {
-                 if (a[at].text != "by" || at + 2 != a.size())
-                     return Result::failure("expected \"by PROGRAM\" after " + a[at - 1].text);
-                 program = a[at + 1].text;
-             }
-             return c.terminal.expectHotkey(static_cast<UINT>(*vk), modifiers, *registered, program);
-         }},
+                 std::optional<std::string_view> program;
+                 if (at < a.size()) {
+                     if (a[at].text != "by" || at + 2 != a.size())
+                         return Result::failure("expected \"by PROGRAM\" after " + a[at - 1].text);
+                     program = a[at + 1].text;
+                 }
+                 return c.terminal.expectHotkey(static_cast<UINT>(*vk), modifiers, *registered, program);
+             }},
         {.name = "expect launched",
          .usage = "expect launched PROGRAM [ARGS…]",
          .summary = "the shell started PROGRAM since the last `launched clear`; with ARGS, with that command line",
@@ -105,10 +111,11 @@ std::vector<Command> shellCommands() {
                     "with blanks in double quotes), compared with the whole one the program got.",
          .minArgs = 1,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             if (a.size() == 1) return c.terminal.expectLaunched(a[0].text);
-             return c.terminal.expectLaunched(a[0].text, textsOf(a.subspan(1)));
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 if (a.size() == 1) return c.terminal.expectLaunched(a[0].text);
+                 return c.terminal.expectLaunched(a[0].text, textsOf(a.subspan(1)));
+             }},
         {.name = "launched clear",
          .usage = "launched clear",
          .summary = "forgets the programs the shell started so far",

@@ -22,7 +22,8 @@ Result runExpectControl(CommandContext& c, Args a) {
     }
     auto state = parseControlState(a[2].text);
     if (!state || a.size() != 3)
-        return Result::badArgument("\"" + a[2].text + "\" is not one of visible, hidden, enabled, disabled, focus, rect X Y W H");
+        return Result::badArgument("\"" + a[2].text +
+                                   "\" is not one of visible, hidden, enabled, disabled, focus, rect X Y W H");
     return c.terminal.expectControl(window, *id, *state);
 }
 
@@ -37,15 +38,16 @@ std::vector<Command> windowCommands() {
                     "of real time or 10000 device ms, whichever is longer.",
          .minArgs = 1,
          .maxArgs = 2,
-         .run = [](CommandContext& c, Args a) {
-             std::optional<uint64_t> timeout;
-             if (a.size() == 2) {
-                 Result error;
-                 timeout = timeoutArg(a, 1, 0, error);
-                 if (!timeout) return error;
-             }
-             return c.terminal.waitWindow(WindowSelector::parse(a[0].text), timeout);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 std::optional<uint64_t> timeout;
+                 if (a.size() == 2) {
+                     Result error;
+                     timeout = timeoutArg(a, 1, 0, error);
+                     if (!timeout) return error;
+                 }
+                 return c.terminal.waitWindow(WindowSelector::parse(a[0].text), timeout);
+             }},
         {.name = "close",
          .usage = "close TITLE",
          .summary = "taps the OK button in the caption of the window TITLE",
@@ -60,12 +62,14 @@ std::vector<Command> windowCommands() {
          .minArgs = 2,
          .maxArgs = 2,
          .expectation = true,
-         .run = [](CommandContext& c, Args a) {
-             auto state = parseWindowState(a[1].text);
-             if (!state)
-                 return Result::badArgument("\"" + a[1].text + "\" is not one of visible, hidden, foreground, focus, absent");
-             return c.terminal.expectWindow(WindowSelector::parse(a[0].text), *state);
-         }},
+         .run =
+             [](CommandContext& c, Args a) {
+                 auto state = parseWindowState(a[1].text);
+                 if (!state)
+                     return Result::badArgument("\"" + a[1].text +
+                                                "\" is not one of visible, hidden, foreground, focus, absent");
+                 return c.terminal.expectWindow(WindowSelector::parse(a[0].text), *state);
+             }},
         {.name = "expect control",
          .usage = "expect control TITLE ID visible|hidden|enabled|disabled|focus|rect X Y W H",
          .summary = "the control ID of the window TITLE is in that state, or has that rectangle",

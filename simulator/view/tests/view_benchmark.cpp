@@ -44,7 +44,8 @@ double tapToFrameMs(RunningView& view, Page& page, int taps) {
         const auto start = Clock::now();
         page.send({{"type", "press"}, {"x", 10}, {"y", 10}});
         page.send({{"type", "release"}, {"x", 10}, {"y", 10}});
-        auto changed = page.until([&](const Page::Message& m) { return m.frame && m.bytes.substr(16) != last.substr(16); });
+        auto changed =
+            page.until([&](const Page::Message& m) { return m.frame && m.bytes.substr(16) != last.substr(16); });
         total += millisSince(start);
         last = changed.bytes;
         // The status and any later frame of this tap are passed by before the next one.
@@ -97,8 +98,8 @@ int framesPerPage(RunningView& view, int pages, const std::function<void()>& dur
 }
 
 struct Delivery {
-    double framesPerSecond = 0;     // per page
-    double cpuMsPerFrame = 0;       // the whole process, per frame delivered
+    double framesPerSecond = 0;  // per page
+    double cpuMsPerFrame = 0;    // the whole process, per frame delivered
 };
 
 // The screen "changes" as fast as the device side asks; each page counts what reaches it.
@@ -118,7 +119,7 @@ Delivery deliver(RunningView& view, int pages, double seconds) {
 // The camera application's preview as the pages receive it: frames a second per page.
 double previewFramesPerSecond(RunningView& view, int pages, double seconds) {
     return framesPerPage(view, pages, [&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }) /
-           seconds;
+        seconds;
 }
 
 double composeAndEncodeMs(int rounds) {
@@ -165,7 +166,8 @@ int main(int argc, char** argv) {
     const Delivery three = deliver(view, 3, seconds);
     const double frameAlone = composeAndEncodeMs(200);
 
-    auto started = request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "start CamApp");
+    auto started =
+        request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "start CamApp");
     request(view.port(), http::verb::post, "/command?token=" + view.token(), view.host(), "wait 1000");
     const double previewOne = previewFramesPerSecond(view, 1, seconds);
     const double previewThree = previewFramesPerSecond(view, 3, seconds);
@@ -176,13 +178,16 @@ int main(int argc, char** argv) {
     std::printf("  frames a second, one page             %8.1f\n", one.framesPerSecond);
     std::printf("  frames a second, each of three pages  %8.1f   (ratio to one page %.2f)\n", three.framesPerSecond,
                 three.framesPerSecond / one.framesPerSecond);
-    std::printf("  process CPU per delivered frame       %8.3f ms   (one page; composing and encoding one frame %.3f ms, ratio %.2f)\n",
-                one.cpuMsPerFrame, frameAlone, one.cpuMsPerFrame / frameAlone);
+    std::printf(
+        "  process CPU per delivered frame       %8.3f ms   (one page; composing and encoding one frame %.3f ms, ratio "
+        "%.2f)\n",
+        one.cpuMsPerFrame, frameAlone, one.cpuMsPerFrame / frameAlone);
     std::printf("  process CPU per delivered frame, 3    %8.3f ms\n", three.cpuMsPerFrame);
     std::printf("  camera preview frames a second, one page            %6.1f\n", previewOne);
     std::printf("  camera preview frames a second, each of three pages %6.1f   (ratio %.2f)\n", previewThree,
                 previewThree / previewOne);
-    if (started.body().find("\"ok\":true") == std::string::npos) std::printf("  (CamApp: %s)\n", started.body().c_str());
+    if (started.body().find("\"ok\":true") == std::string::npos)
+        std::printf("  (CamApp: %s)\n", started.body().c_str());
     std::printf("  idle device, a page open              %8.3f ms CPU a second   (no page: %.3f)\n", idleWithPage,
                 idleNoPage);
     return 0;

@@ -103,8 +103,8 @@ inline std::string rawExchange(uint16_t port, const std::string& bytes) {
 }
 
 inline http::response<http::string_body> request(uint16_t port, http::verb verb, const std::string& target,
-                                          const std::string& host, const std::string& body = {},
-                                          const std::string& origin = {}) {
+                                                 const std::string& host, const std::string& body = {},
+                                                 const std::string& origin = {}) {
     asio::io_context context;
     auto socket = connectTo(context, port);
     http::request<http::string_body> req{verb, target, 11};

@@ -26,7 +26,8 @@ TEST_F(ViewProtocolTest, PageGetsTheScreenAndATapChangesIt) {
     // The taskbar's Start button opens the Start menu on the press.
     page.send({{"type", "press"}, {"x", 10}, {"y", 10}});
     page.send({{"type", "release"}, {"x", 10}, {"y", 10}});
-    auto changed = page.until([&](const Page::Message& m) { return m.frame && m.bytes.substr(16) != first.bytes.substr(16); });
+    auto changed =
+        page.until([&](const Page::Message& m) { return m.frame && m.bytes.substr(16) != first.bytes.substr(16); });
     EXPECT_TRUE(decodeFrameHeader(changed.bytes, header));
 }
 
@@ -103,7 +104,8 @@ TEST_F(ViewProtocolTest, RefusesRequestsWithoutTheTokenOrFromElsewhere) {
         auto response = request(view.port(), http::verb::post, c.target, c.host, "start ProofApp", c.origin);
         EXPECT_EQ(response.result(), http::status::forbidden) << c.what;
     }
-    auto page = request(view.port(), http::verb::get, "/" + token, view.host(), {}, "http://127.0.0.1:" + std::to_string(view.port()));
+    auto page = request(view.port(), http::verb::get, "/" + token, view.host(), {},
+                        "http://127.0.0.1:" + std::to_string(view.port()));
     EXPECT_EQ(page.result(), http::status::ok);
     EXPECT_NE(page.body().find("<canvas id=\"screen\""), std::string::npos);
 
@@ -120,11 +122,13 @@ TEST_F(ViewProtocolTest, MalformedAndHugeRequestsGetAClearError) {
     } cases[] = {
         {"garbage", "NOT HTTP AT ALL\r\n\r\n", "400"},
         {"a huge header", "GET / HTTP/1.1\r\n" + host + "X-Big: " + std::string(20000, 'a') + "\r\n\r\n", "431"},
-        {"a huge body", "POST /command?token=" + view.token() + " HTTP/1.1\r\n" + host +
-                            "Content-Length: 1000000\r\n\r\n" + std::string(70000, 'x'),
+        {"a huge body",
+         "POST /command?token=" + view.token() + " HTTP/1.1\r\n" + host + "Content-Length: 1000000\r\n\r\n" +
+             std::string(70000, 'x'),
          "413"},
-        {"two command lines", "POST /command?token=" + view.token() + " HTTP/1.1\r\n" + host +
-                                  "Content-Length: 8\r\nConnection: close\r\n\r\nps\nps\nps",
+        {"two command lines",
+         "POST /command?token=" + view.token() + " HTTP/1.1\r\n" + host +
+             "Content-Length: 8\r\nConnection: close\r\n\r\nps\nps\nps",
          "400"},
     };
     for (const auto& c : cases) {
@@ -159,7 +163,8 @@ TEST_F(ViewProtocolTest, MalformedAndHugeRequestsGetAClearError) {
 
 TEST_F(ViewProtocolTest, APageThatNeverReadsWhileThePreviewRunsSlowsNoOne) {
     const std::string command = "/command?token=" + view.token();
-    ASSERT_EQ(json::parse(request(view.port(), http::verb::post, command, view.host(), "start CamApp").body())["ok"], true);
+    ASSERT_EQ(json::parse(request(view.port(), http::verb::post, command, view.host(), "start CamApp").body())["ok"],
+              true);
     Page stalled(view);  // never reads again; a small window fills at once
     const int window = 4096;
     setsockopt(stalled.socket().next_layer().native_handle(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);

@@ -55,12 +55,9 @@ struct StateCase {
 };
 
 const StateCase kStates[] = {
-    {"switch/airswitch/res/state_on.bmp", StateCase::On},
-    {"switch/airswitch/res/state_off.bmp", StateCase::Off},
-    {"switch/airswitch/res/state_fail.bmp", StateCase::Fail},
-    {"switch/pairswitch/res/state_on.bmp", StateCase::On},
-    {"switch/pairswitch/res/state_off.bmp", StateCase::Off},
-    {"switch/pairswitch/res/state_fail.bmp", StateCase::Fail},
+    {"switch/airswitch/res/state_on.bmp", StateCase::On},     {"switch/airswitch/res/state_off.bmp", StateCase::Off},
+    {"switch/airswitch/res/state_fail.bmp", StateCase::Fail}, {"switch/pairswitch/res/state_on.bmp", StateCase::On},
+    {"switch/pairswitch/res/state_off.bmp", StateCase::Off},  {"switch/pairswitch/res/state_fail.bmp", StateCase::Fail},
 };
 
 TEST(StateBitmaps, AreUncompressed24BitSquaresOf120) {
@@ -70,11 +67,11 @@ TEST(StateBitmaps, AreUncompressed24BitSquaresOf120) {
         ASSERT_GE(file.size(), 54u);
         EXPECT_EQ(file[0], 'B');
         EXPECT_EQ(file[1], 'M');
-        EXPECT_EQ(dword(file, 14), 40u);         // BITMAPINFOHEADER
-        EXPECT_EQ(dword(file, 18), 120u);        // width
-        EXPECT_EQ(dword(file, 22), 120u);        // height, bottom-up
-        EXPECT_EQ(word(file, 28), 24);           // bits per pixel
-        EXPECT_EQ(dword(file, 30), 0u);          // BI_RGB
+        EXPECT_EQ(dword(file, 14), 40u);   // BITMAPINFOHEADER
+        EXPECT_EQ(dword(file, 18), 120u);  // width
+        EXPECT_EQ(dword(file, 22), 120u);  // height, bottom-up
+        EXPECT_EQ(word(file, 28), 24);     // bits per pixel
+        EXPECT_EQ(dword(file, 30), 0u);    // BI_RGB
         EXPECT_EQ(file.size(), dword(file, 10) + 120u * 360u);
         DWORD error = 0;
         EXPECT_TRUE(platform::gdi::readBmp(file, &error)) << "error " << error;
@@ -106,12 +103,8 @@ TEST(StateBitmaps, ShowADiscOnAWhiteSquare) {
                 EXPECT_GT(bluish, 120 * 120 / 2) << "an ON button is blue";
                 EXPECT_EQ(red, 0);
                 break;
-            case StateCase::Off:
-                EXPECT_EQ(coloured, 0) << "an OFF button is grey";
-                break;
-            case StateCase::Fail:
-                EXPECT_GT(red, 1000) << "the FAIL button is crossed out in red";
-                break;
+            case StateCase::Off: EXPECT_EQ(coloured, 0) << "an OFF button is grey"; break;
+            case StateCase::Fail: EXPECT_GT(red, 1000) << "the FAIL button is crossed out in red"; break;
         }
     }
 }

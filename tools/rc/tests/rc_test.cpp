@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("rc_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+            ("rc_test_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -283,7 +284,7 @@ TEST_F(ScriptTest, ControlStatementsHaveTheirDefaultStyles) {
         const ResEntry* d = find(entries, 5, 1);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(dwordAt(d->data, 0), 0x80880000u);  // WS_POPUP | WS_BORDER | WS_SYSMENU
-        size_t item = 24;  // header, no menu, no class, empty caption, aligned
+        size_t item = 24;                             // header, no menu, no class, empty caption, aligned
         EXPECT_EQ(dwordAt(d->data, item), c.style);
         if (c.atom) {
             EXPECT_EQ(wordAt(d->data, item + 18), 0xFFFF);
@@ -379,8 +380,8 @@ TEST_F(ScriptTest, AcceleratorEntriesCarryTheirFlags) {
         "END\n");
     const ResEntry* a = find(entries, 9, 2);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->data, words({0x0B, 'A', 40002, 0, 0x09, 'Q', 40000, 0, 0, 3, 3, 0, 0, 'x', 4, 0,
-                              0x15 | 0x80, 0x70, 5, 0}));
+    EXPECT_EQ(a->data,
+              words({0x0B, 'A', 40002, 0, 0x09, 'Q', 40000, 0, 0, 3, 3, 0, 0, 'x', 4, 0, 0x15 | 0x80, 0x70, 5, 0}));
 }
 
 TEST_F(ScriptTest, RawDataTakesWordsDwordsAndStrings) {
@@ -604,10 +605,14 @@ TEST_F(ScriptTest, ErrorsNameTheFileAndLine) {
 
 TEST_F(ScriptTest, HostileArithmeticAndNestingFailWithAnError) {
     std::string doubling;
-    for (int i = 0; i < 40; ++i) doubling += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + " M" + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < 40; ++i)
+        doubling +=
+            "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + " M" + std::to_string(i + 1) + "\n";
     doubling += "1 RCDATA { M0 }\n";
     std::string vanishing;  // doubles at each level, down to nothing: no tokens, endless work
-    for (int i = 0; i < 40; ++i) vanishing += "#define V" + std::to_string(i) + " V" + std::to_string(i + 1) + " V" + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < 40; ++i)
+        vanishing +=
+            "#define V" + std::to_string(i) + " V" + std::to_string(i + 1) + " V" + std::to_string(i + 1) + "\n";
     vanishing += "#define V40\n1 RCDATA { V0 1 }\n";
     std::string chain;  // each macro names the next: deep, but no bigger
     for (int i = 0; i < 2000; ++i) chain += "#define C" + std::to_string(i) + " C" + std::to_string(i + 1) + "\n";
@@ -634,9 +639,10 @@ TEST_F(ScriptTest, HostileArithmeticAndNestingFailWithAnError) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     // Values at the edge of the range, and plain arithmetic, still compute.
-    EXPECT_EQ(compileError("#if (-(1<<62)-(1<<62)) / 1 != -((1<<62) - 1 + (1<<62)) - 1\n#error wrong edge\n#endif\n"
-                           "#if 7 - 2 * 3 + 10 / 3 % 2 != 2 || -(3 - 5) * 4 != 8 || 1 + 1 != 2\n#error wrong sum\n#endif\n"
-                           "1 RCDATA { 32767 }\n"),
+    EXPECT_EQ(compileError(
+                  "#if (-(1<<62)-(1<<62)) / 1 != -((1<<62) - 1 + (1<<62)) - 1\n#error wrong edge\n#endif\n"
+                  "#if 7 - 2 * 3 + 10 / 3 % 2 != 2 || -(3 - 5) * 4 != 8 || 1 + 1 != 2\n#error wrong sum\n#endif\n"
+                  "1 RCDATA { 32767 }\n"),
               "");
 }
 
@@ -646,8 +652,7 @@ TEST_F(ScriptTest, ProgramFailsWithoutWritingOutput) {
     write("resource.h", "#define UNUSED 1\n");
     auto run = [&](const std::string& script, const std::string& out) {
         std::string command = std::string(RC_PROGRAM) + " -o " + (dir_ / out).string() + " -d " +
-                              (dir_ / (out + ".d")).string() + " " + (dir_ / script).string() + " 2> " +
-                              (dir_ / "stderr.txt").string();
+            (dir_ / (out + ".d")).string() + " " + (dir_ / script).string() + " 2> " + (dir_ / "stderr.txt").string();
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

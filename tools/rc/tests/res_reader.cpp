@@ -2,7 +2,9 @@
 
 namespace rc::test {
 
-uint16_t wordAt(const Bytes& b, size_t at) { return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | (b[at + 1] << 8)) : 0xDEAD; }
+uint16_t wordAt(const Bytes& b, size_t at) {
+    return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | (b[at + 1] << 8)) : 0xDEAD;
+}
 uint32_t dwordAt(const Bytes& b, size_t at) { return wordAt(b, at) | (static_cast<uint32_t>(wordAt(b, at + 2)) << 16); }
 
 std::u16string textAt(const Bytes& b, size_t& at) {

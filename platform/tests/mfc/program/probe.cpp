@@ -29,10 +29,10 @@ void Report(LPCTSTR pszFormat, ...) {
 // ---- the base dialog: its map handles WM_DESTROY and one button ----------------
 
 class CProbeBaseDlg : public CDialog {
-  public:
+public:
     explicit CProbeBaseDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
 
-  protected:
+protected:
     afx_msg void OnDestroy();
     afx_msg void OnBnClickedBase();
     DECLARE_MESSAGE_MAP()
@@ -53,10 +53,10 @@ void CProbeBaseDlg::OnBnClickedBase() { Report(_T("base clicked")); }
 // ---- the dialog ---------------------------------------------------------------------
 
 class CProbeDlg : public CProbeBaseDlg {
-  public:
+public:
     CProbeDlg() : CProbeBaseDlg(IDD_PROBE), m_brush(kBackground) {}
 
-  protected:
+protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -68,7 +68,7 @@ class CProbeDlg : public CProbeBaseDlg {
     afx_msg void OnBnClickedBusy();
     DECLARE_MESSAGE_MAP()
 
-  private:
+private:
     CBrush m_brush;
     CRgn m_rgnPicture;
     CBitmapButton m_btnPicture;
@@ -157,10 +157,10 @@ void CProbeDlg::OnBnClickedBusy() {
 // ---- the application ---------------------------------------------------------------------
 
 class CProbeApp : public CWinApp {
-  public:
+public:
     BOOL InitInstance() override;
 
-  private:
+private:
     void ReportStrings();
     DECLARE_MESSAGE_MAP()
 };
@@ -172,8 +172,7 @@ CProbeApp theApp;
 
 void CProbeApp::ReportStrings() {
     CString strGreeting;
-    Report(_T("greeting %d %s"), strGreeting.LoadString(IDS_GREETING),
-           static_cast<LPCTSTR>(strGreeting));
+    Report(_T("greeting %d %s"), strGreeting.LoadString(IDS_GREETING), static_cast<LPCTSTR>(strGreeting));
     CString strMissing(_T("kept"));
     Report(_T("missing %d %s"), strMissing.LoadString(999), static_cast<LPCTSTR>(strMissing));
     CString strFormatted;
@@ -183,8 +182,8 @@ void CProbeApp::ReportStrings() {
 
 BOOL CProbeApp::InitInstance() {
     Report(_T("app %s exe %s"), m_pszAppName, m_pszExeName);
-    Report(_T("handles %d"), AfxGetInstanceHandle() == m_hInstance &&
-                                 AfxGetResourceHandle() == m_hInstance && AfxGetApp() == this);
+    Report(_T("handles %d"),
+           AfxGetInstanceHandle() == m_hInstance && AfxGetResourceHandle() == m_hInstance && AfxGetApp() == this);
     SetRegistryKey(_T("Probe Key"));
     Report(_T("registry %s profile %s"), m_pszRegistryKey, m_pszProfileName);
 
