@@ -129,6 +129,34 @@ TEST_F(ScriptRun, KeepsEachOutcomeWithItsKind) {
     EXPECT_TRUE(runner.scriptWrong());
 }
 
+// A malformed argument is the script's fault, not the device's: termsim run
+// exits 2 for it, so CI tells a wrong script from a failing device.
+TEST_F(ScriptRun, MalformedArgumentsAreTheScriptsFault) {
+    const char* const lines[] = {
+        "memory fail after",
+        "memory fail after many",
+        "reg fail nothing",
+        "string missing AirSwitch",
+        "string missing AirSwitch 70000",
+        "radio wlan query-result",
+        "radio wlan query-result lots",
+        "radio wlan delay 5 more",
+        "expect read 0 4",
+        "expect read 1 x",
+        "expect reads some",
+        "expect dialog-result AirSwitch one",
+        "expect hotkey 0xC1",
+        "expect hotkey 0xC1 registered from Keyrelay",
+    };
+    for (const char* line : lines) {
+        std::ostringstream stream;
+        ScriptRunner runner(terminal, commands, stream, {.echoCommands = false});
+        runner.runText(std::string(line) + "\n", "t.tsim", host.path());
+        ASSERT_EQ(runner.outcomes().size(), 1u) << line;
+        EXPECT_EQ(runner.outcomes()[0].kind, Outcome::Kind::ScriptError) << line << ": " << stream.str();
+    }
+}
+
 TEST_F(ScriptRun, FailFastStopsAtTheFirstFailureAfterItsArtifacts) {
     std::vector<size_t> failedLines;
     std::ostringstream out;

@@ -85,13 +85,13 @@ std::vector<Command> cameraCommands() {
          .run =
              [](CommandContext& c, Args a) {
                  auto index = parseUnsigned(a[0].text);
-                 if (!index || *index == 0) return Result::failure("\"" + a[0].text + "\" is not an index from 1");
+                 if (!index || *index == 0) return Result::badArgument("\"" + a[0].text + "\" is not an index from 1");
                  auto word = parseDword(a[1].text);
-                 if (!word) return Result::failure("\"" + a[1].text + "\" is not a length word");
+                 if (!word) return Result::badArgument("\"" + a[1].text + "\" is not a length word");
                  std::optional<DWORD> bytes;
                  if (a.size() > 2) {
                      bytes = parseDword(a[2].text);
-                     if (!bytes) return Result::failure("\"" + a[2].text + "\" is not a count of bytes");
+                     if (!bytes) return Result::badArgument("\"" + a[2].text + "\" is not a count of bytes");
                  }
                  return c.terminal.expectCameraRead(*index, *word, bytes);
              }},
@@ -104,7 +104,7 @@ std::vector<Command> cameraCommands() {
          .run =
              [](CommandContext& c, Args a) {
                  auto count = parseUnsigned(a[0].text);
-                 if (!count) return Result::failure("\"" + a[0].text + "\" is not a count");
+                 if (!count) return Result::badArgument("\"" + a[0].text + "\" is not a count");
                  return c.terminal.expectCameraReads(*count);
              }},
         {.name = "expect image",

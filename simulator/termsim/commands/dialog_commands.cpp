@@ -99,7 +99,7 @@ std::vector<Command> dialogCommands() {
                  const std::string& text = a[1].text;
                  char* end = nullptr;
                  const long value = std::strtol(text.c_str(), &end, 0);
-                 if (text.empty() || *end != 0) return Result::failure("\"" + text + "\" is not a number");
+                 if (text.empty() || *end != 0) return Result::badArgument("\"" + text + "\" is not a number");
                  return c.terminal.expectDialogResult(a[0].text, value);
              }},
     };

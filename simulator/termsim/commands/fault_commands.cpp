@@ -22,9 +22,9 @@ Result memoryFail(CommandContext& c, Args a) {
     uint64_t after = 0;
     if (next < a.size()) {
         if (a[next].text != "after" || next + 2 != a.size())
-            return Result::failure("expected memory fail [PROCESS] [after N]");
+            return Result::badArgument("expected memory fail [PROCESS] [after N]");
         auto count = parseUnsigned(a[next + 1].text);
-        if (!count) return Result::failure("\"" + a[next + 1].text + "\" is not a count");
+        if (!count) return Result::badArgument("\"" + a[next + 1].text + "\" is not a count");
         after = *count;
     }
     return c.terminal.memoryFail(process, after);
@@ -82,7 +82,7 @@ std::vector<Command> faultCommands() {
                      return c.terminal.regFail(what == "enum" ? platform::registry::KeyFault::Enumerate
                                                               : platform::registry::KeyFault::Open,
                                                a[1].text);
-                 return Result::failure("expected reg fail enum KEY, reg fail open KEY or reg fail ok");
+                 return Result::badArgument("expected reg fail enum KEY, reg fail open KEY or reg fail ok");
              }},
         {.name = "string missing",
          .usage = "string missing [PROGRAM ID]",
@@ -93,9 +93,9 @@ std::vector<Command> faultCommands() {
          .run =
              [](CommandContext& c, Args a) {
                  if (a.empty()) return c.terminal.missingStrings();
-                 if (a.size() != 2) return Result::failure("expected string missing PROGRAM ID");
+                 if (a.size() != 2) return Result::badArgument("expected string missing PROGRAM ID");
                  auto id = parseUnsigned(a[1].text, 0xFFFF);
-                 if (!id) return Result::failure("\"" + a[1].text + "\" is not a string id (0 to 65535)");
+                 if (!id) return Result::badArgument("\"" + a[1].text + "\" is not a string id (0 to 65535)");
                  return c.terminal.stringMissing(a[0].text, static_cast<UINT>(*id));
              }},
         {.name = "string ok",

@@ -10,19 +10,20 @@ namespace {
 Result setRadio(CommandContext& c, Radio radio, Args a) {
     const std::string& what = a[0].text;
     if (what == "query-result") {
-        if (a.size() != 2) return Result::failure("radio " + std::string(radioName(radio)) + " query-result needs N");
+        if (a.size() != 2)
+            return Result::badArgument("radio " + std::string(radioName(radio)) + " query-result needs N");
         auto value = parseInteger(a[1].text);
-        if (!value) return Result::failure("\"" + a[1].text + "\" is not a whole number");
+        if (!value) return Result::badArgument("\"" + a[1].text + "\" is not a whole number");
         return c.terminal.radioQueryResult(radio, *value);
     }
     if (what == "delay") {
-        if (a.size() != 2) return Result::failure("radio " + std::string(radioName(radio)) + " delay needs MS");
+        if (a.size() != 2) return Result::badArgument("radio " + std::string(radioName(radio)) + " delay needs MS");
         auto ms = parseDword(a[1].text);
         if (!ms) return Result::badArgument("\"" + a[1].text + "\" is not a time in milliseconds");
         return c.terminal.radioDelay(radio, *ms);
     }
     if (a.size() != 1)
-        return Result::failure("radio " + std::string(radioName(radio)) + " " + what + " takes nothing more");
+        return Result::badArgument("radio " + std::string(radioName(radio)) + " " + what + " takes nothing more");
     if (what == "on") return c.terminal.radioPower(radio, RadioPower::On);
     if (what == "off") return c.terminal.radioPower(radio, RadioPower::Off);
     if (what == "unknown") return c.terminal.radioPower(radio, RadioPower::Unknown);

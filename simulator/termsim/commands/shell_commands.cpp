@@ -92,14 +92,14 @@ std::vector<Command> shellCommands() {
                      if (!modifiers) return Result::badArgument("\"" + a[at].text + "\" is not a set of modifiers");
                      ++at;
                  }
-                 if (at >= a.size()) return Result::failure("registered or unregistered is missing");
+                 if (at >= a.size()) return Result::badArgument("registered or unregistered is missing");
                  auto registered = choice(a[at].text, "registered", "unregistered");
                  if (!registered) return notOneOf(a[at].text, "registered", "unregistered");
                  ++at;
                  std::optional<std::string_view> program;
                  if (at < a.size()) {
                      if (a[at].text != "by" || at + 2 != a.size())
-                         return Result::failure("expected \"by PROGRAM\" after " + a[at - 1].text);
+                         return Result::badArgument("expected \"by PROGRAM\" after " + a[at - 1].text);
                      program = a[at + 1].text;
                  }
                  return c.terminal.expectHotkey(static_cast<UINT>(*vk), modifiers, *registered, program);
