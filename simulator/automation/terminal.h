@@ -387,6 +387,10 @@ public:
     bool interrupted() const { return interrupted_.load(); }
 
 private:
+    // How often a long wait looks for an interruption, in host time, and the
+    // device time that makes at the clock's rate (at most INFINITE - 1 ms).
+    static constexpr std::chrono::milliseconds kInterruptCheck{100};
+    static uint64_t interruptStepMs();
     // Waits until the device is idle; false (after a warning) on timeout.
     bool settle();
     // kPatienceMs of real time in device time, and never less than that much device time.

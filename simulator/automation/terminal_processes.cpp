@@ -80,9 +80,22 @@ Result Terminal::kill(std::string_view program) {
     return Result::success("ended " + std::to_string(running.size()) + " instance(s) of " + withExe(program));
 }
 
+uint64_t Terminal::interruptStepMs() {
+    const double rate = std::max(1.0, platform::kernel::deviceClock().rate());
+    return std::min<uint64_t>(INFINITE - 1, static_cast<uint64_t>(kInterruptCheck.count() * rate));
+}
+
 Result Terminal::waitIdle(std::chrono::milliseconds hostTimeout) {
-    if (platform::kernel::waitUntilIdle(hostTimeout)) return Result::success();
-    return Result::failure("the device is not idle after " + std::to_string(hostTimeout.count()) + " ms");
+    const auto deadline = std::chrono::steady_clock::now() + hostTimeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (platform::kernel::waitUntilIdle(std::clamp(left, std::chrono::milliseconds(0), kInterruptCheck)))
+            return Result::success();
+        if (interrupted()) return Result::failure("interrupted");
+        if (left <= kInterruptCheck)
+            return Result::failure("the device is not idle after " + std::to_string(hostTimeout.count()) + " ms");
+    }
 }
 
 Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> deviceTimeout) {
@@ -94,10 +107,15 @@ Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> devi
     auto& clock = platform::kernel::deviceClock();
     const uint64_t deadline = clock.nowMs() + deviceTimeoutMs;
     for (const auto& process : instancesOf(program, true)) {
-        uint64_t now = clock.nowMs();
-        uint64_t left = deadline > now ? deadline - now : 0;
-        if (!platform::kernel::waitForProcessExit(process.id, left)) {
-            return Result::failure(describe(process) + " still runs after " + std::to_string(deviceTimeoutMs) + " ms");
+        for (;;) {
+            const uint64_t now = clock.nowMs();
+            const uint64_t left = deadline > now ? deadline - now : 0;
+            const uint64_t step = std::min(left, interruptStepMs());
+            if (platform::kernel::waitForProcessExit(process.id, step)) break;
+            if (interrupted()) return Result::failure("interrupted");
+            if (step == left)
+                return Result::failure(describe(process) + " still runs after " + std::to_string(deviceTimeoutMs) +
+                                       " ms");
         }
     }
     return Result::success();
@@ -106,10 +124,7 @@ Result Terminal::waitExit(std::string_view program, std::optional<uint64_t> devi
 Result Terminal::waitDeviceTime(uint64_t deviceMs) {
     settle();
     if (deviceMs > kMaxWaitMs) return Result::badArgument("a wait is at most " + std::to_string(kMaxWaitMs) + " ms");
-    // Sleep takes at most INFINITE - 1 ms at a time; steps of about 100 ms of
-    // host time let an interruption end the wait soon.
-    const double rate = std::max(1.0, platform::kernel::deviceClock().rate());
-    const uint64_t stepMs = std::min<uint64_t>(INFINITE - 1, static_cast<uint64_t>(100 * rate));
+    const uint64_t stepMs = interruptStepMs();
     while (deviceMs > 0) {
         if (interrupted()) return Result::failure("interrupted");
         DWORD step = static_cast<DWORD>(std::min<uint64_t>(deviceMs, stepMs));

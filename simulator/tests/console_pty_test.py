@@ -98,6 +98,16 @@ def main():
         console.send("expect running Shell\r")
         console.expect(r"OK\r?\n")
 
+        # And a wait for a program that does not end.
+        console.send("start ProofApp sleep 80000000\r")
+        console.expect(r"OK\r?\n")
+        console.send("wait exit ProofApp 80000000\r")
+        time.sleep(0.5)
+        console.send("\x03")
+        console.expect(r"console:\d+: interrupted", timeout=10)
+        console.send("kill ProofApp\r")
+        console.expect(r"OK\r?\n")
+
         # log follow shows new lines until a key is pressed.
         console.send("log follow KeyView\r")
         console.expect(r"following the log; press a key to stop")
@@ -105,7 +115,7 @@ def main():
         console.expect(r"followed the log: 0 lines shown")
 
         console.send("quit\r")
-        console.expect(r"\d+ passed, 3 failed")
+        console.expect(r"\d+ passed, 4 failed")
         status = console.wait()
         assert status == 1, f"exit status {status}"
         assert os.path.exists(os.path.join(folder, ".termsim_history")), "the history is kept"
