@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/text/utf.h"
 #include "simulator/automation/key_names.h"
 #include "simulator/automation/parse.h"
 
@@ -147,6 +148,15 @@ std::string buttonSetName(const std::vector<int>& ids) {
     std::string text;
     for (int id : ids) text += (text.empty() ? "" : ", ") + buttonName(id);
     return text.empty() ? "no buttons" : text;
+}
+
+std::string messageBoxLine(const std::u16string& text) {
+    std::u16string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        line += text[i] == u'\r' || text[i] == u'\n' ? u' ' : text[i];
+    }
+    return platform::text::toUtf8(line);
 }
 
 std::optional<CursorKind> parseCursor(std::string_view word) { return lookUp(kCursors, word); }

@@ -33,6 +33,10 @@ std::string buttonName(int id);  // "Yes"; "button 9" for an id without a name
 std::optional<std::vector<int>> parseButtonSet(std::string_view word);
 std::string buttonSetName(const std::vector<int>& ids);  // "yesno"; "Yes, No, button 9" for any other set
 
+// A message box's text as scripts write it: on one line, each line break
+// ("\r\n", "\r" or "\n") read as one blank.
+std::string messageBoxLine(const std::u16string& text);
+
 // "wait", "arrow", "none".
 std::optional<platform::window::CursorKind> parseCursor(std::string_view word);
 std::string_view cursorName(platform::window::CursorKind cursor);

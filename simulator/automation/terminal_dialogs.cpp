@@ -4,6 +4,7 @@
 
 #include "platform/text/utf.h"
 #include "platform/window/dialog_info.h"
+#include "simulator/automation/screen_words.h"
 #include "simulator/automation/terminal.h"
 
 namespace sim {
@@ -15,16 +16,6 @@ std::optional<MessageBoxInfo> topMessageBox() {
     auto boxes = platform::window::messageBoxes();
     if (boxes.empty()) return std::nullopt;
     return boxes.front();
-}
-
-// A box's text on one line: each line break reads as one blank.
-std::string oneLine(const std::u16string& text) {
-    std::u16string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-        line += text[i] == u'\r' || text[i] == u'\n' ? u' ' : text[i];
-    }
-    return platform::text::toUtf8(line);
 }
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -44,8 +35,8 @@ Result Terminal::answer(int buttonId) {
     if (!box) return Result::failure("no message box");
     auto button = findControl(box->handle, static_cast<UINT_PTR>(buttonId));
     if (!button || !button->visible)
-        return Result::failure("the message box " + inQuotes(oneLine(box->text)) + " has no " + buttonName(buttonId) +
-                               " button (it has " + buttonSetName(box->buttons) + ")");
+        return Result::failure("the message box " + inQuotes(messageBoxLine(box->text)) + " has no " +
+                               buttonName(buttonId) + " button (it has " + buttonSetName(box->buttons) + ")");
     const RECT& rect = button->rect;
     Result pressed =
         tap(static_cast<int>((rect.left + rect.right) / 2), static_cast<int>((rect.top + rect.bottom) / 2));
@@ -53,7 +44,7 @@ Result Terminal::answer(int buttonId) {
     settle();  // the box's loop ends and takes it away
     for (const auto& shown : platform::window::messageBoxes())
         if (shown.handle == box->handle)
-            return Result::failure("the message box " + inQuotes(oneLine(box->text)) + " still shows after " +
+            return Result::failure("the message box " + inQuotes(messageBoxLine(box->text)) + " still shows after " +
                                    buttonName(buttonId) + " was pressed");
     return Result::success("pressed " + buttonName(buttonId));
 }
@@ -66,7 +57,7 @@ Result Terminal::expectMessageBox(std::string_view text, std::optional<std::stri
     if (buttons) expected += " with buttons " + buttonSetName(*buttons);
     auto box = topMessageBox();
     if (!box) return Result::mismatch(expected, "no message box");
-    const std::string shownText = oneLine(box->text);
+    const std::string shownText = messageBoxLine(box->text);
     const std::string shownCaption = platform::text::toUtf8(box->caption);
     const bool holds =
         shownText == text && (!caption || shownCaption == *caption) && (!buttons || box->buttons == *buttons);
@@ -81,7 +72,7 @@ Result Terminal::expectNoMessageBox() {
     auto box = topMessageBox();
     if (!box) return Result::success();
     return Result::mismatch("no message box",
-                            "a message box " + inQuotes(oneLine(box->text)) + " captioned " +
+                            "a message box " + inQuotes(messageBoxLine(box->text)) + " captioned " +
                                 inQuotes(platform::text::toUtf8(box->caption)));
 }
 

@@ -39,15 +39,6 @@ std::optional<UINT_PTR> controlId(const WindowInfo& window, const WindowInfo& co
     return control.id;
 }
 
-std::string messageBoxText(const platform::window::MessageBoxInfo& box) {
-    std::u16string line;
-    for (size_t i = 0; i < box.text.size(); ++i) {
-        if (box.text[i] == u'\r' && i + 1 < box.text.size() && box.text[i + 1] == u'\n') continue;
-        line += box.text[i] == u'\r' || box.text[i] == u'\n' ? u' ' : box.text[i];
-    }
-    return platform::text::toUtf8(line);
-}
-
 }  // namespace
 
 std::optional<std::string> scriptWord(const std::string& text) {
@@ -107,7 +98,7 @@ std::vector<std::string> expectationLines(const PointInfo& point) {
     if (point.messageBox) {
         for (const auto& box : platform::window::messageBoxes()) {
             if (box.handle != point.window->handle) continue;
-            auto text = scriptWord(messageBoxText(box));
+            auto text = scriptWord(messageBoxLine(box.text));
             auto caption = scriptWord(platform::text::toUtf8(box.caption));
             if (text) lines.push_back("expect messagebox " + *text + (caption ? " caption " + *caption : ""));
         }
