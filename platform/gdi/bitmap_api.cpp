@@ -58,7 +58,7 @@ void decodeDeviceRows(const uint8_t* bits, int bitsPerPixel, Surface& surface) {
 }
 
 HBITMAP blackBitmap(int width, int height, int bitsPerPixel) {
-    auto surface = std::make_shared<Surface>(width, height);
+    auto surface = std::make_shared<Surface>(width, height, Surface::ForOverwrite{});
     for (int y = 0; y < height; ++y) std::fill_n(surface->row(y), width, 0);
     return static_cast<HBITMAP>(insertObject(std::make_shared<Bitmap>(std::move(surface), bitsPerPixel)));
 }
@@ -74,7 +74,8 @@ extern "C" HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT cPlanes, UI
     }
     std::lock_guard lock(gdiLock());
     if (size == SizeCheck::zero) return static_cast<HBITMAP>(defaultBitmapHandle());
-    auto surface = std::make_shared<Surface>(nWidth, nHeight);
+    // Every row is written below, from the bits or black.
+    auto surface = std::make_shared<Surface>(nWidth, nHeight, Surface::ForOverwrite{});
     if (lpvBits) {
         decodeDeviceRows(static_cast<const uint8_t*>(lpvBits), static_cast<int>(cBitsPerPel), *surface);
     } else {

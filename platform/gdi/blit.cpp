@@ -17,14 +17,27 @@ AxisMap mapAxis(int64_t dstOrigin, int64_t dstExtent, int64_t srcOrigin, int64_t
     const int64_t to = std::min(dstStart + dstLength, visibleTo);
     if (from >= to || srcLength == 0) return map;
     map.first = from;
-    map.source.reserve(static_cast<size_t>(to - from));
+    map.source.resize(static_cast<size_t>(to - from));
+    int* out = map.source.data();
+    // The source pixel under the centre of destination pixel i is
+    // j = (2i + 1) * srcLength / (2 * dstLength), rounded down; it is stepped
+    // from one pixel to the next by its quotient and remainder, with no
+    // division per pixel.
+    const int64_t denominator = 2 * dstLength;
+    const int64_t firstNumerator = (2 * (from - dstStart) + 1) * srcLength;
+    const int64_t stepQuotient = 2 * srcLength / denominator, stepRemainder = 2 * srcLength % denominator;
+    int64_t quotient = firstNumerator / denominator, remainder = firstNumerator % denominator;
     for (int64_t d = from; d < to; ++d) {
-        // The source pixel under the centre of the destination pixel.
-        const int64_t i = d - dstStart;
-        int64_t j = (2 * i + 1) * srcLength / (2 * dstLength);
+        int64_t j = quotient;
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= denominator) {
+            ++quotient;
+            remainder -= denominator;
+        }
         if (mirrored) j = srcLength - 1 - j;
         const int64_t s = srcStart + j;
-        map.source.push_back(s >= 0 && s < srcLimit ? static_cast<int>(s) : -1);
+        *out++ = s >= 0 && s < srcLimit ? static_cast<int>(s) : -1;
     }
     return map;
 }

@@ -32,22 +32,33 @@ void setDisplaySize(SIZE size) {
     display().size = size;
 }
 
-Surface::Surface(int width, int height)
+Surface::Surface(int width, int height) : Surface(width, height, ForOverwrite{}) {
+    std::fill_n(pixels_.get(), pixelCount(), kWhite);
+}
+
+Surface::Surface(int width, int height, ForOverwrite)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(static_cast<size_t>(width_) * height_, kWhite) {}
+      pixels_(std::make_unique_for_overwrite<uint16_t[]>(pixelCount())) {}
+
+Surface::Surface(const Surface& other) : Surface(other.width_, other.height_, ForOverwrite{}) {
+    std::copy_n(other.pixels_.get(), pixelCount(), pixels_.get());
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) *this = Surface(other);
+    return *this;
+}
 
 void Surface::resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    std::vector<uint16_t> pixels(static_cast<size_t>(width) * height, kWhite);
+    Surface resized(width, height);
     const int keepWidth = std::min(width, width_);
     const int keepHeight = std::min(height, height_);
-    for (int y = 0; y < keepHeight; ++y) std::copy_n(row(y), keepWidth, pixels.data() + static_cast<size_t>(y) * width);
-    pixels_ = std::move(pixels);
-    width_ = width;
-    height_ = height;
+    for (int y = 0; y < keepHeight; ++y) std::copy_n(row(y), keepWidth, resized.row(y));
+    *this = std::move(resized);
 }
 
 }  // namespace platform::gdi

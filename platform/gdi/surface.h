@@ -25,17 +25,27 @@ void setDisplaySize(SIZE size);
 class Surface {
 public:
     Surface(int width, int height);  // white; a negative side counts as 0
+    // Pixels left as they come: for a caller that writes every one of them
+    // before the surface is used, so that they are not filled first.
+    struct ForOverwrite {};
+    Surface(int width, int height, ForOverwrite);
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&&) noexcept = default;
+    Surface& operator=(Surface&&) noexcept = default;
 
     int width() const { return width_; }
     int height() const { return height_; }
-    uint16_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    const uint16_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    uint16_t* row(int y) { return pixels_.get() + static_cast<size_t>(y) * width_; }
+    const uint16_t* row(int y) const { return pixels_.get() + static_cast<size_t>(y) * width_; }
     void resize(int width, int height);  // keeps what fits, fills the rest white
 
 private:
+    size_t pixelCount() const { return static_cast<size_t>(width_) * height_; }
+
     int width_;
     int height_;
-    std::vector<uint16_t> pixels_;
+    std::unique_ptr<uint16_t[]> pixels_;
 };
 
 inline uint16_t toRgb565(COLORREF color) {

@@ -173,6 +173,36 @@ TEST(StretchBlt, CopiesEqualTheNearestNeighbourDefinition) {
         }
 }
 
+TEST(StretchBlt, TheVisiblePartOfAHugeStretchEqualsTheDefinition) {
+    // Extents far larger than the window, so that the first visible pixel
+    // lies deep inside the destination rectangle, growing and shrinking,
+    // mirrored or not.
+    struct Case {
+        int x, y, w, h, sw, sh;
+    };
+    const Case cases[] = {{-100003, -7001, 200011, 14003, 16, 12},   {100003, -7001, -200011, 14003, 16, 12},
+                          {-99999, -70001, 100017, 140009, 13, -11}, {-3, -5, 1999999999, 1999999997, 16, 12},
+                          {-50000, -40000, 100001, 80001, -1, 12},   {-9, -1000000007, 61, 2000000011, 15, 9}};
+    const int kSourceWidth = 16, kSourceHeight = 12, kWidth = 40, kHeight = 30;
+    std::mt19937 random(61);
+    std::vector<uint16_t> pixels(kSourceWidth * kSourceHeight);
+    for (uint16_t& p : pixels) p = static_cast<uint16_t>(random());
+    MemoryDC source(CreateBitmap(kSourceWidth, kSourceHeight, 1, 16, pixels.data()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.x << ", " << c.y << " from " << c.sw
+                                        << " x " << c.sh);
+        WindowDC window(kWidth, kHeight);
+        ASSERT_TRUE(StretchBlt(window.hdc, c.x, c.y, c.w, c.h, source.hdc, 0, 0, c.sw, c.sh, SRCCOPY));
+        for (int dy = 0; dy < kHeight; ++dy)
+            for (int dx = 0; dx < kWidth; ++dx) {
+                const int cx = sourceUnder(dx, c.x, c.w, 0, c.sw, kSourceWidth);
+                const int cy = sourceUnder(dy, c.y, c.h, 0, c.sh, kSourceHeight);
+                const uint16_t expected = cx >= 0 && cy >= 0 ? pixels[cy * kSourceWidth + cx] : 0xFFFF;
+                ASSERT_EQ(window.surface->row(dy)[dx], expected) << "at " << dx << ", " << dy;
+            }
+    }
+}
+
 TEST(BitBlt, ClippedToTheWindowsClip) {
     // A window whose clip has a hole where a child covers it.
     const Region clip = Region(RECT{0, 0, 6, 4}).subtracted(Region(RECT{2, 1, 4, 3}));
