@@ -1,6 +1,7 @@
 #include "image_encoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -19,6 +20,13 @@ bool failing(ImagingStep step) { return imagingFaults().stepFails(step); }
 
 // The largest image whose file size fits the BMP header's 32-bit fields.
 constexpr uint64_t kMaxPixelBytes = 0x7FFFFFFF - 54;
+
+// A BMP's rows reach the file in gathered writes of at most this much, each
+// after the first starting at a multiple of it: the host's page cache is then
+// filled in whole large pages rather than around ragged write boundaries.
+constexpr uint64_t kWriteSpan = uint64_t{1} << 20;
+// And of at most this many pieces, what the host takes in one call.
+constexpr uint64_t kMaxPiecesPerWrite = IOV_MAX;
 
 }  // namespace
 
@@ -130,39 +138,54 @@ HRESULT ImageEncoder::writeBmpRows(const RECT& rect, const BitmapData& data) {
     auto file = kernel::resolveHandle<files::FileObject>(file_);
     if (!file) return E_UNEXPECTED;
     const BmpLayout layout{width_, height_};
-    const size_t padding = layout.paddedRowBytes() - layout.rowBytes();
+    const size_t rowBytes = layout.rowBytes();
+    const size_t padding = layout.paddedRowBytes() - rowBytes;
     static const BYTE kZeros[3] = {0, 0, 0};
     const bool converts = data.PixelFormat != PixelFormat24bppRGB;
-    // Rows of 24 bits go from the caller's pixels; others through a few rows
-    // converted at a time. Either way a batch of rows is one gathered write,
-    // bottom row first as the file keeps them.
-    constexpr UINT kBatchRows = 256;
+    // The most rows that have bytes in one write, which is how many converted
+    // rows must stay put until it is made.
+    const size_t rowsPerWrite =
+        std::min<uint64_t>({data.Height, kMaxPiecesPerWrite, kWriteSpan / layout.paddedRowBytes() + 2});
     std::vector<BYTE> converted;
     std::vector<iovec> pieces;
     try {
-        if (converts) converted.resize(layout.rowBytes() * std::min(kBatchRows, data.Height));
-        pieces.reserve(2 * std::min(kBatchRows, data.Height));
+        if (converts) converted.resize(rowBytes * rowsPerWrite);
+        pieces.reserve(kMaxPiecesPerWrite);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    const auto* scan0 = static_cast<const BYTE*>(data.Scan0);
-    for (UINT end = data.Height; end > 0;) {  // rows [begin, end) of the pushed ones
-        const UINT begin = end > kBatchRows ? end - kBatchRows : 0;
+    // The pushed rows, bottom row first as the file keeps them, are one run of
+    // the file; it goes out in gathered writes that end where the file crosses
+    // a multiple of the span.
+    uint64_t start = layout.rowOffset(static_cast<UINT>(rect.bottom) - 1), end = start;
+    auto write = [&] {
+        const bool written = file->writeGatheredAt(start, pieces);
         pieces.clear();
-        for (UINT i = end; i-- > begin;) {
-            const BYTE* row = scan0 + static_cast<ptrdiff_t>(i) * data.Stride;
-            if (converts) {
-                BYTE* into = converted.data() + layout.rowBytes() * (i - begin);
-                convertRow(row, data.PixelFormat, into, PixelFormat24bppRGB, width_);
-                row = into;
-            }
-            pieces.push_back({const_cast<BYTE*>(row), layout.rowBytes()});
-            if (padding) pieces.push_back({const_cast<BYTE*>(kZeros), padding});
+        start = end;
+        return written;
+    };
+    auto append = [&](const BYTE* bytes, size_t length) {
+        while (length > 0) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(length, kWriteSpan - end % kWriteSpan));
+            pieces.push_back({const_cast<BYTE*>(bytes), piece});
+            bytes += piece;
+            length -= piece;
+            end += piece;
+            if ((end % kWriteSpan == 0 || pieces.size() == kMaxPiecesPerWrite) && !write()) return false;
         }
-        if (!file->writeGatheredAt(layout.rowOffset(static_cast<UINT>(rect.top) + end - 1), pieces))
-            return HRESULT_FROM_WIN32(GetLastError());
-        end = begin;
+        return true;
+    };
+    const auto* scan0 = static_cast<const BYTE*>(data.Scan0);
+    for (UINT i = data.Height; i-- > 0;) {
+        const BYTE* row = scan0 + static_cast<ptrdiff_t>(i) * data.Stride;
+        if (converts) {
+            BYTE* into = converted.data() + rowBytes * (i % rowsPerWrite);
+            convertRow(row, data.PixelFormat, into, PixelFormat24bppRGB, width_);
+            row = into;
+        }
+        if (!append(row, rowBytes) || (padding && !append(kZeros, padding))) return HRESULT_FROM_WIN32(GetLastError());
     }
+    if (!pieces.empty() && !write()) return HRESULT_FROM_WIN32(GetLastError());
     return S_OK;
 }
 
