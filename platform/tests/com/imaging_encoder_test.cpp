@@ -2,6 +2,7 @@
 // (lock the bitmap, push its locked pixels into the encoder's sink), the
 // conventional one (the image pushes itself into the sink), the files that
 // result, and every failure switch.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -280,6 +281,31 @@ TEST_F(EncoderTest, SinkConvertsRowsOfAnotherFormatInPlaceInTheFile) {
                             {static_cast<BYTE>(b << 3 | b >> 2), static_cast<BYTE>(g << 2 | g >> 4),
                              static_cast<BYTE>(r << 3 | r >> 2)});
         }
+    std::optional<imaging_test::DecodedBmp> decoded =
+        imaging_test::decodeBmp24(imaging_test::readHostFile(hostFile(u"\\rows.bmp")));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->height, kHeight);
+    EXPECT_TRUE(decoded->pixels == expected) << "pixels differ after decoding";
+}
+
+TEST_F(EncoderTest, SinkConvertsRowsThatStraddleTheFilesWriteBoundaries) {
+    // A 32-bit image whose file runs to several MiB: padded rows cross the
+    // points where the encoder cuts its writes, and there are more rows than
+    // it converts at a time.
+    const UINT kWidth = 1001, kHeight = 1000;
+    const std::vector<BYTE> expected = imaging_test::patternBuffer(kWidth, kHeight);
+    std::vector<BYTE> pixels(size_t{kWidth} * kHeight * 4);
+    for (size_t i = 0; i < size_t{kWidth} * kHeight; ++i) {
+        std::copy_n(&expected[i * 3], 3, &pixels[i * 4]);
+        pixels[i * 4 + 3] = 0xFF;
+    }
+    OpenSink open(factory, kWidth, kHeight);
+    RECT all{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
+    BitmapData rows{kWidth, kHeight, static_cast<INT>(kWidth * 4), PixelFormat32bppRGB, pixels.data(), 0};
+    EXPECT_EQ(open.sink->PushPixelData(&all, &rows, TRUE), S_OK);
+    EXPECT_EQ(open.sink->EndSink(S_OK), S_OK);
+    open.close();
+
     std::optional<imaging_test::DecodedBmp> decoded =
         imaging_test::decodeBmp24(imaging_test::readHostFile(hostFile(u"\\rows.bmp")));
     ASSERT_TRUE(decoded);
