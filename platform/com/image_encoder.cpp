@@ -144,8 +144,8 @@ HRESULT ImageEncoder::writeBmpRows(const RECT& rect, const BitmapData& data) {
     const bool converts = data.PixelFormat != PixelFormat24bppRGB;
     // The most rows that have bytes in one write, which is how many converted
     // rows must stay put until it is made.
-    const size_t rowsPerWrite =
-        std::min<uint64_t>({data.Height, kMaxPiecesPerWrite, kWriteSpan / layout.paddedRowBytes() + 2});
+    const auto rowsPerWrite = static_cast<size_t>(
+        std::min<uint64_t>({data.Height, kMaxPiecesPerWrite, kWriteSpan / layout.paddedRowBytes() + 2}));
     std::vector<BYTE> converted;
     std::vector<iovec> pieces;
     try {
