@@ -22,8 +22,9 @@ bool failing(ImagingStep step) { return imagingFaults().stepFails(step); }
 constexpr uint64_t kMaxPixelBytes = 0x7FFFFFFF - 54;
 
 // A BMP's rows reach the file in gathered writes of at most this much, each
-// after the first starting at a multiple of it: the host's page cache is then
-// filled in whole large pages rather than around ragged write boundaries.
+// after the first starting at a multiple of it: the host fills its page cache
+// in large aligned pieces, which measured cheaper than writes of a fixed
+// number of rows cut wherever the rows fell (docs/measurements.md).
 constexpr uint64_t kWriteSpan = uint64_t{1} << 20;
 // And of at most this many pieces, what the host takes in one call.
 constexpr uint64_t kMaxPiecesPerWrite = IOV_MAX;
