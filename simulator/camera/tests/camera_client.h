@@ -99,6 +99,10 @@ public:
     std::vector<uint8_t> takeFrame(DWORD* sequence = nullptr, DWORD bufferSize = 230400) {
         EXPECT_EQ(WaitForSingleObject(readEvent, kPatienceMs), DWORD(WAIT_OBJECT_0)) << "no frame came";
         requestValue(IOCTL_CAM_FRAME_BUSY, 1);
+        // A frame that came between the wake and the busy flag set the event
+        // again; it is the frame read now, so its signal must not wake the next
+        // take with the same frame.
+        ResetEvent(readEvent);
         int64_t data = GetEventData(readEvent);
         EXPECT_GT(data, 0) << "a wake without a frame";
         std::vector<uint8_t> frame(bufferSize, 0xCD);
